@@ -1,0 +1,27 @@
+// Fixed-point conventions and the four angle tables built once at start-up.
+#pragma once
+#include <cstdint>
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+
+struct AngleTables {
+  int32_t SinTable[512];
+  int32_t CosTable[512];
+  int32_t ColumnAngleTable[320];
+  int32_t ColumnCosTable[320];
+};
+
+void BuildAngleTables();
+
+// Wide 16.16 product: exact 64-bit product, arithmetic shift, low 32 bits kept.
+inline int32_t WideMulShift(int32_t a, int32_t b, int shift) {
+  return static_cast<int32_t>((static_cast<int64_t>(a) * static_cast<int64_t>(b)) >> shift);
+}
+inline int32_t WideMul16(int32_t a, int32_t b) { return WideMulShift(a, b, 16); }
+// Short scaling: 32-bit product, arithmetic shift by 16.
+inline int32_t ShortMul16(int32_t tableValue, int32_t k) {
+  return static_cast<int32_t>(static_cast<uint32_t>(tableValue) * static_cast<uint32_t>(k)) >> 16;
+}
+inline int32_t ReduceAngle(int32_t a) { return a & 511; }
+inline int32_t CellOf(int32_t position) { return position >> 6; }

@@ -1,0 +1,4 @@
+// Placeholder: filled in as this part is built.
+#include "app/engine_state.h"
+
+void SampleInput() {}

@@ -1,0 +1,115 @@
+// Start-up, the paced main loop and the fixed order of work in a frame.
+#include "app/shell.h"
+
+#include "app/engine_state.h"
+#include "app/screenshot.h"
+#include "hud/overlays.h"
+#include "hud/status_hud.h"
+#include "lighting/light_state.h"
+#include "preview/preview.h"
+#include "scene/scene_presentation.h"
+#include "world/textures.h"
+
+const char kWindowClassName[] = "MurokEngine3DWndClass";
+const char kWindowTitle[] = "MUROK ENGINE 3D - Retro Raycaster [v0.1]";
+
+namespace {
+constexpr int kClientWidth = 1280;
+constexpr int kClientHeight = 960;
+
+// Tick differences are taken modulo 2^32 and compared as signed numbers, so a
+// wrap of the 32-bit millisecond counter does not disturb the pacing.
+int32_t TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
+
+void GameplayHook() {}
+}  // namespace
+
+void StartUpEngine() {
+  ReadProjectFile();
+  ParseCommandLine();
+  RunPreview();  // never returns in preview mode
+  PlatformTimeBeginPeriod(1);
+  BuildAngleTables();
+  GenerateTextures();
+  LoadTexturePack();
+  ResetLighting();
+  LoadStartLevel();
+}
+
+static void OpenGameWindow() {
+  ShellState& shell = gEngine.shell;
+  shell.instance = PlatformModuleHandle();
+  PlatformRegisterWindowClass(shell.instance, kWindowClassName, &shell.running);
+  shell.window = PlatformCreateWindow(shell.instance, kWindowClassName, kWindowTitle, 100, 50,
+                                      kClientWidth, kClientHeight);
+  PlatformShowWindow(shell.window);
+  shell.deviceContext = PlatformGetDC(shell.window);
+}
+
+void RunMainLoop() {
+  ShellState& shell = gEngine.shell;
+  while (shell.running != 0) {
+    if (!PlatformDrainMessages()) return;  // WM_QUIT: straight to shutdown
+    uint32_t now = PlatformTickCount();
+    if (TicksSince(now, shell.lastFrameTick) < shell.frameIntervalMs) {
+      PlatformSleep(1);
+    } else {
+      shell.lastFrameTick = now;
+      RunFrame();
+      PlatformFrameFinished();
+    }
+  }
+}
+
+void ShutDownEngine() {
+  StopScene();
+  PlatformReleaseDC(gEngine.shell.window, gEngine.shell.deviceContext);
+  PlatformTimeEndPeriod(1);
+  PlatformExitProcess(0);
+}
+
+void MurokMain() {
+  StartUpEngine();
+  OpenGameWindow();
+  uint32_t now = PlatformTickCount();
+  gEngine.shell.lastFrameTick = now;
+  gEngine.shell.fpsTimerTick = now;
+  RunMainLoop();
+  ShutDownEngine();
+}
+
+void RunFrame() {
+  EngineState& e = gEngine;
+  if (e.transition.cannotLoadTimer != 0) e.transition.cannotLoadTimer -= 1;
+  SampleInput();
+  if (e.input.paused == 0) {
+    UpdatePlayer();
+    UpdateEntities();
+    UpdateWeapons();
+    AnimateLights();
+    GameplayHook();
+  }
+  RenderWorld();
+  DrawOverlays();
+  if (e.scene.playing == 0) DrawStatusHud();
+  ApplySceneFade();
+  DrawPauseMenu();
+  if (e.input.screenshotRequest != 0) {
+    e.input.screenshotRequest = 0;
+    WriteScreenshot();
+  }
+  TickTransitionFade();
+  PlatformPresentFrame(e.shell.deviceContext, e.frame.pixels, &e.shell.presentHeader);
+
+  ShellState& shell = e.shell;
+  shell.framesThisSecond += 1;
+  if (TicksSince(PlatformTickCount(), shell.fpsTimerTick) >= 1000) {
+    shell.fps = shell.framesThisSecond;
+    shell.framesThisSecond = 0;
+    shell.fpsTimerTick = PlatformTickCount();
+  }
+
+  InputState& in = e.input;
+  in.forward = in.back = in.strafeLeft = in.strafeRight = 0;
+  in.turnLeft = in.turnRight = in.use = in.fire = in.restart = 0;
+}

@@ -1,0 +1,30 @@
+// Start-up, the paced main loop and the frame sequence.
+#pragma once
+#include <cstdint>
+#include "platform/platform.h"
+
+struct ShellState {
+  PlatformHandle window = kNoHandle;
+  PlatformHandle deviceContext = kNoHandle;
+  PlatformHandle instance = kNoHandle;
+  int32_t running = 1;
+  int32_t frameIntervalMs = 16;
+  uint32_t lastFrameTick = 0;
+  int32_t framesThisSecond = 0;
+  uint32_t fpsTimerTick = 0;
+  int32_t fps = 60;
+  FrameBitmapInfo presentHeader = {40, 320, -240, 1, 32, 0, 0, 0, 0, 0, 0, {0}};
+};
+
+extern const char kWindowClassName[];  // "MurokEngine3DWndClass"
+extern const char kWindowTitle[];
+
+// Program entry: start-up, main loop, shutdown. Never returns.
+[[noreturn]] void MurokMain();
+// The start-up steps up to (not including) window creation.
+void StartUpEngine();
+// The main loop; returns when it ends (WM_QUIT met or running cleared).
+void RunMainLoop();
+// StopScene, ReleaseDC, timeEndPeriod, ExitProcess(0).
+[[noreturn]] void ShutDownEngine();
+void RunFrame();

@@ -1,0 +1,27 @@
+// Enemies, pickups, switches and barrels; the player's death and restart.
+#pragma once
+#include <cstdint>
+#include "world/level_records.h"
+
+enum EntityKind : int32_t {
+  kKindInert = 0, kKindEnemy = 1, kKindMedkit = 2, kKindAmmo = 3, kKindKey = 4,
+  kKindSwitch = 5, kKindBarrel = 6,
+};
+
+struct EntityTable {
+  EntityRecord records[kMaxEntities] = {};
+  int32_t count = 0;
+};
+
+struct EntityState {
+  int32_t kind[kMaxEntities] = {};
+  int32_t health[kMaxEntities] = {};
+  int32_t state[kMaxEntities] = {};
+  int32_t timer[kMaxEntities] = {};
+  int32_t speed[kMaxEntities] = {};
+  int32_t sightRadius[kMaxEntities] = {};
+};
+
+void ResetEntityState();
+void UpdateEntities();
+int OnSwitchUse(int32_t entityIndex, int32_t kind);

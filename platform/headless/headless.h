@@ -1,0 +1,28 @@
+// Control of the headless backend: a virtual clock, scripted keys and focus,
+// recorded sounds, and the presented frames. Used by the headless runner,
+// the tests and the benchmarks.
+#pragma once
+#include <cstdint>
+
+struct HeadlessSoundCall {
+  char path[260];  // empty for a stop
+  uint32_t flags;
+};
+
+void HeadlessReset();                      // clock 0, no key held, focus on, nothing presented
+void HeadlessSetCommandLine(const char* commandLine);
+void HeadlessSetKey(int virtualKey, bool held);
+void HeadlessSetFocus(bool focused);
+void HeadlessCloseWindow();                // the user closes the window (WM_DESTROY path)
+void HeadlessRequestQuit();                // the next drain meets WM_QUIT
+void HeadlessSetClock(uint32_t ticks);
+uint32_t HeadlessFramesPresented();
+const uint32_t* HeadlessPresentedFrame();  // the 320x240 pixels of the last presentation
+int HeadlessSoundCallCount();
+const HeadlessSoundCall* HeadlessSoundCalls();
+void HeadlessClearSoundCalls();
+// Called when RunFrame has returned (from PlatformFrameFinished) and before
+// each drain of the message queue; either may be null.
+void HeadlessSetHooks(void (*frameFinished)(), void (*beforeDrain)());
+// Called by PlatformExitProcess before the process ends; may be null.
+void HeadlessSetExitHook(void (*beforeExit)(uint32_t code));

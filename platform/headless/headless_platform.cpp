@@ -1,0 +1,129 @@
+// The headless backend: no window, a virtual clock that advances only by
+// Sleep, keys and focus set by the caller, sounds recorded instead of played.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace {
+struct HeadlessState {
+  uint32_t clock = 0;
+  bool keys[256] = {};
+  bool focused = true;
+  bool quitPending = false;
+  int32_t* runningFlag = nullptr;
+  uint32_t framesPresented = 0;
+  uint32_t frame[320 * 240] = {};
+  HeadlessSoundCall sounds[64] = {};
+  int soundCount = 0;
+  const char* commandLine = "murok";
+  void (*frameFinished)() = nullptr;
+  void (*beforeDrain)() = nullptr;
+  void (*beforeExit)(uint32_t) = nullptr;
+};
+HeadlessState g;
+char gWindowToken;  // the address stands for the one window
+char gDcToken;
+}  // namespace
+
+void HeadlessReset() {
+  int32_t* running = g.runningFlag;
+  auto ff = g.frameFinished;
+  auto bd = g.beforeDrain;
+  auto be = g.beforeExit;
+  const char* cl = g.commandLine;
+  g.clock = 0;
+  std::memset(g.keys, 0, sizeof g.keys);
+  g.focused = true;
+  g.quitPending = false;
+  g.framesPresented = 0;
+  g.soundCount = 0;
+  g.runningFlag = running;
+  g.frameFinished = ff;
+  g.beforeDrain = bd;
+  g.beforeExit = be;
+  g.commandLine = cl;
+}
+void HeadlessSetCommandLine(const char* commandLine) { g.commandLine = commandLine; }
+void HeadlessSetKey(int virtualKey, bool held) { g.keys[virtualKey & 0xFF] = held; }
+void HeadlessSetFocus(bool focused) { g.focused = focused; }
+void HeadlessCloseWindow() {
+  if (g.runningFlag) *g.runningFlag = 0;
+  g.quitPending = true;
+}
+void HeadlessRequestQuit() { g.quitPending = true; }
+void HeadlessSetClock(uint32_t ticks) { g.clock = ticks; }
+uint32_t HeadlessFramesPresented() { return g.framesPresented; }
+const uint32_t* HeadlessPresentedFrame() { return g.frame; }
+int HeadlessSoundCallCount() { return g.soundCount; }
+const HeadlessSoundCall* HeadlessSoundCalls() { return g.sounds; }
+void HeadlessClearSoundCalls() { g.soundCount = 0; }
+void HeadlessSetHooks(void (*frameFinished)(), void (*beforeDrain)()) {
+  g.frameFinished = frameFinished;
+  g.beforeDrain = beforeDrain;
+}
+void HeadlessSetExitHook(void (*beforeExit)(uint32_t)) { g.beforeExit = beforeExit; }
+
+PlatformHandle PlatformModuleHandle() { return &gWindowToken; }
+const char* PlatformCommandLine() { return g.commandLine; }
+void PlatformExitProcess(uint32_t code) {
+  if (g.beforeExit) g.beforeExit(code);
+  std::fflush(nullptr);
+  std::exit(static_cast<int>(code));
+}
+
+int PlatformRegisterWindowClass(PlatformHandle, const char*, int32_t* runningFlag) {
+  g.runningFlag = runningFlag;
+  return 1;
+}
+PlatformHandle PlatformCreateWindow(PlatformHandle, const char*, const char*, int, int, int, int) {
+  return &gWindowToken;
+}
+void PlatformShowWindow(PlatformHandle) {}
+PlatformHandle PlatformGetDC(PlatformHandle) { return &gDcToken; }
+void PlatformReleaseDC(PlatformHandle, PlatformHandle) {}
+int PlatformDrainMessages() {
+  if (g.beforeDrain) g.beforeDrain();
+  if (g.quitPending) {
+    g.quitPending = false;
+    return 0;
+  }
+  return 1;
+}
+void PlatformPresentFrame(PlatformHandle, const uint32_t* pixels, const FrameBitmapInfo*) {
+  std::memcpy(g.frame, pixels, sizeof g.frame);
+  g.framesPresented += 1;
+}
+void PlatformFrameFinished() {
+  if (g.frameFinished) g.frameFinished();
+}
+
+int16_t PlatformAsyncKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  return g.keys[virtualKey] ? static_cast<int16_t>(0x8000) : 0;
+}
+PlatformHandle PlatformForegroundWindow() { return g.focused ? &gWindowToken : kNoHandle; }
+
+uint32_t PlatformTickCount() { return g.clock; }
+void PlatformSleep(uint32_t milliseconds) { g.clock += milliseconds; }
+void PlatformTimeBeginPeriod(uint32_t) {}
+void PlatformTimeEndPeriod(uint32_t) {}
+
+int PlatformPlaySound(const char* path, uint32_t flags) {
+  if (g.soundCount < 64) {
+    HeadlessSoundCall& call = g.sounds[g.soundCount++];
+    std::snprintf(call.path, sizeof call.path, "%s", path ? path : "");
+    call.flags = flags;
+  }
+  return 1;
+}
+
+// Preview mode is refused by the headless runner; these never succeed here.
+PlatformHandle PlatformOpenSharedMemory(const char*) { return kNoHandle; }
+void* PlatformMapSharedMemory(PlatformHandle, uint32_t) { return nullptr; }
+void PlatformUnmapSharedMemory(void*, uint32_t) {}
+PlatformHandle PlatformOpenProcessForWaiting(uint32_t) { return kNoHandle; }
+int PlatformProcessHasEnded(PlatformHandle) { return 1; }
+void PlatformCloseHandle(PlatformHandle) {}

@@ -1,0 +1,97 @@
+// The narrow layer between the engine and the operating system.
+//
+// Every function here corresponds to one Win32 service the engine was designed
+// around (named in the comment), so the Win32 backend is a one-to-one mapping.
+// The SDL2 backend (the game on Linux) and the headless backend (tests, tools,
+// benchmarks) give the same behaviour on top of their own services.
+// Engine code calls only these functions, never the OS or SDL directly.
+#pragma once
+#include <cstdint>
+
+using PlatformHandle = void*;   // window, device context, module, file, mapping, process
+constexpr PlatformHandle kNoHandle = nullptr;
+
+// The top-down 32-bit DIB header of the frame (BITMAPINFOHEADER plus one colour entry).
+struct FrameBitmapInfo {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+  uint32_t colours[1];
+};
+static_assert(sizeof(FrameBitmapInfo) == 44);
+
+// ---- Process -------------------------------------------------------------
+PlatformHandle PlatformModuleHandle();              // GetModuleHandleA(NULL)
+const char* PlatformCommandLine();                  // GetCommandLineA
+[[noreturn]] void PlatformExitProcess(uint32_t code);  // ExitProcess
+
+// ---- Window, message pump and presentation -------------------------------
+// RegisterClassExA (CS_HREDRAW|CS_VREDRAW, arrow cursor, the backend's window
+// procedure). The window procedure clears *runningFlag on WM_DESTROY and posts
+// the quit message.
+int PlatformRegisterWindowClass(PlatformHandle instance, const char* className, int32_t* runningFlag);
+// AdjustWindowRect for WS_OVERLAPPEDWINDOW, then CreateWindowExA with the outer
+// top-left corner at (x, y) and a client area of clientWidth by clientHeight.
+PlatformHandle PlatformCreateWindow(PlatformHandle instance, const char* className, const char* title,
+                                    int x, int y, int clientWidth, int clientHeight);
+void PlatformShowWindow(PlatformHandle window);     // ShowWindow(SW_SHOWNORMAL) + UpdateWindow
+PlatformHandle PlatformGetDC(PlatformHandle window);               // GetDC
+void PlatformReleaseDC(PlatformHandle window, PlatformHandle dc);  // ReleaseDC
+// PeekMessageA/TranslateMessage/DispatchMessageA until the queue is empty.
+// Returns 0 when WM_QUIT was met (the caller goes to shutdown), 1 otherwise.
+int PlatformDrainMessages();
+// StretchDIBits(dc, 0, 0, 1280, 960, 0, 0, 320, 240, pixels, info, DIB_RGB_COLORS, SRCCOPY)
+void PlatformPresentFrame(PlatformHandle dc, const uint32_t* pixels, const FrameBitmapInfo* info);
+// Called by the main loop each time RunFrame has returned. Nothing on Win32 and
+// SDL; the headless backend writes its trace here.
+void PlatformFrameFinished();
+
+// ---- Keyboard -------------------------------------------------------------
+int16_t PlatformAsyncKeyState(int virtualKey);      // GetAsyncKeyState: bit 15 = held
+PlatformHandle PlatformForegroundWindow();          // GetForegroundWindow
+
+// ---- Time -----------------------------------------------------------------
+uint32_t PlatformTickCount();                       // GetTickCount
+void PlatformSleep(uint32_t milliseconds);          // Sleep
+void PlatformTimeBeginPeriod(uint32_t milliseconds);  // timeBeginPeriod
+void PlatformTimeEndPeriod(uint32_t milliseconds);    // timeEndPeriod
+
+// ---- Files ----------------------------------------------------------------
+// Paths are the engine's own ('\' separators, relative to the working directory).
+// CreateFileA(GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)
+PlatformHandle PlatformOpenFileForReading(const char* path);
+// CreateFileA(GENERIC_WRITE, no sharing, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL)
+PlatformHandle PlatformCreateFileForWriting(const char* path);
+// ReadFile / WriteFile: return non-zero on success; *done gets the byte count.
+int PlatformReadFile(PlatformHandle file, void* buffer, uint32_t count, uint32_t* done);
+int PlatformWriteFile(PlatformHandle file, const void* buffer, uint32_t count, uint32_t* done);
+// GetFileSize with its high word: the full 64-bit size.
+uint64_t PlatformFileSize(PlatformHandle file);
+void PlatformCloseFile(PlatformHandle file);        // CloseHandle
+
+// ---- Sound ----------------------------------------------------------------
+constexpr uint32_t kSndAsync = 0x0001;
+constexpr uint32_t kSndNoDefault = 0x0002;
+constexpr uint32_t kSndLoop = 0x0008;
+constexpr uint32_t kSndFilename = 0x20000;
+// PlaySoundA(path, NULL, flags). A null path stops whatever plays.
+int PlatformPlaySound(const char* path, uint32_t flags);
+
+// ---- Shared memory and the editor's process ---------------------------------
+// OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name)
+PlatformHandle PlatformOpenSharedMemory(const char* name);
+// MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, size); null on failure.
+void* PlatformMapSharedMemory(PlatformHandle mapping, uint32_t size);
+void PlatformUnmapSharedMemory(void* view, uint32_t size);  // UnmapViewOfFile
+PlatformHandle PlatformOpenProcessForWaiting(uint32_t processId);  // OpenProcess(SYNCHRONIZE, FALSE, id)
+// WaitForSingleObject(process, 0) == WAIT_OBJECT_0
+int PlatformProcessHasEnded(PlatformHandle process);
+void PlatformCloseHandle(PlatformHandle handle);    // CloseHandle

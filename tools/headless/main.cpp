@@ -1,0 +1,3 @@
+// Placeholder runner: replaced by the full murok-headless.
+#include "app/engine_state.h"
+int main() { MurokMain(); }

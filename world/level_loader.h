@@ -1,0 +1,38 @@
+// Level files (magic "MRLV", versions 1 to 5): path rules, validation into
+// staging buffers, and the all-or-nothing commit.
+#pragma once
+#include <cstdint>
+#include "world/level_records.h"
+
+struct LevelStaging {
+  LevelHeader header;
+  uint8_t map[1024];
+  EntityRecord entities[kMaxEntities];
+  PortalRecord portals[kMaxPortals];
+  SceneEvent sceneEvents[kMaxSceneEvents];
+  SceneText sceneTexts[kMaxSceneTexts];
+  LightingHeader lightingHeader;
+  LightRecord lights[kMaxLevelLights];
+  uint32_t lightmap[1024];
+};
+
+// Why a level file was rejected: filled by the loader for the level checker;
+// the game never shows it.
+struct LevelLoadReport {
+  char reason[160];
+};
+
+extern const char kDefaultLevelPath[];  // "assets\map.dat"
+
+int LoadLevel(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle);
+// LoadLevel with the reason of a rejection written to report (may be null).
+// commit = 0 validates only and changes no live state.
+int LoadLevelReported(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle,
+                      LevelLoadReport* report, int commit);
+int LoadStartLevel();
+// Writes the resolved path into out (260 bytes); returns 0 when it is too long.
+int ResolveLevelPath(const char* name, char* out);
+int ValidatePortalName(const char* name);
+int ValidateSoundName(const char* text);
+int ValidateSceneData(uint32_t S, uint32_t T, uint32_t flags, const uint8_t* map, uint32_t P);
+int ValidateLighting(const LightingHeader* header, const LightRecord* lights, uint32_t L);

@@ -1,0 +1,101 @@
+// Records laid out once for the level file, kept with the same layout in
+// memory and in the editor's preview block. All numbers little-endian.
+#pragma once
+#include <cstdint>
+
+struct EntityRecord {
+  int32_t x;            // world units 0..2047 (16.16 in level files of version 1)
+  int32_t y;
+  uint32_t texture;     // texture slot 0..15; 0 = removed
+  uint32_t scale;       // 16.16, 0 = 1.0
+  uint32_t distanceSq;  // working field of the sprite pass
+  uint32_t behaviour;   // four behaviour bytes, least significant first
+};
+static_assert(sizeof(EntityRecord) == 24);
+
+struct PortalRecord {
+  uint8_t cellX;
+  uint8_t cellY;
+  char targetName[32];  // zero-terminated plain file name ending in .dat
+  uint16_t destX;
+  uint16_t destY;
+  uint16_t destAngle;
+  uint8_t fade;
+  uint8_t reserved;
+};
+static_assert(sizeof(PortalRecord) == 42);
+
+struct SceneEvent {
+  uint16_t tick;
+  uint8_t opcode;
+  uint8_t flag;
+  uint32_t a1;
+  uint32_t a2;
+  uint32_t a3;
+};
+static_assert(sizeof(SceneEvent) == 16);
+
+struct SceneText {
+  char bytes[96];  // zero-terminated Windows-1251; 0x0A breaks a line
+};
+static_assert(sizeof(SceneText) == 96);
+
+struct LightingHeader {
+  uint32_t mode;
+  uint32_t ambient;
+  uint32_t flashlightOn;
+  uint32_t flashlightRange;
+  uint32_t flashlightIntensity;
+  uint32_t flashlightCone;
+  uint32_t formatWord;
+  uint32_t reserved;
+};
+static_assert(sizeof(LightingHeader) == 32);
+
+struct LightRecord {
+  uint32_t x;
+  uint32_t y;
+  uint32_t radius;
+  uint32_t baseIntensity;
+  uint32_t currentIntensity;
+  uint32_t type;
+  uint32_t flags;
+  uint32_t colour;
+  uint32_t fadeStep;
+  uint32_t reserved;
+};
+static_assert(sizeof(LightRecord) == 40);
+
+// Light types and flag bits.
+constexpr uint32_t kLightStatic = 0, kLightSteady = 1, kLightFadeOut = 3, kLightPulse = 4;
+constexpr uint32_t kLightActive = 1, kLightNeedsSight = 2, kLightFlicker = 4;
+
+#pragma pack(push, 1)
+struct LevelHeader {
+  char magic[4];  // "MRLV"
+  uint16_t version;
+  uint16_t width;
+  uint16_t height;
+  uint16_t startX;
+  uint16_t startY;
+  uint16_t startAngle;
+  uint16_t entityCount;
+  uint32_t ceilingColour;
+  uint32_t floorColour;
+  uint16_t portalCount;
+  uint16_t sceneEventCount;
+  uint16_t sceneTextCount;
+  uint16_t sceneFlags;
+  uint16_t lightCount;
+  uint16_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(LevelHeader) == 38);
+
+constexpr int kMaxEntities = 32;
+constexpr int kMaxPortals = 16;
+constexpr int kMaxSceneEvents = 128;
+constexpr int kMaxSceneTexts = 32;
+constexpr int kMaxLevelLights = 13;
+constexpr int kLightSlots = 16;
+constexpr int kMapCells = 1024;

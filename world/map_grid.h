@@ -1,0 +1,30 @@
+// The 32 by 32 tile grid, its queries, line of sight and the built-in level.
+#pragma once
+#include <cstdint>
+
+enum TileCode : uint8_t {
+  kTileEmpty = 0,
+  kTileClosedDoor = 5,
+  kTileOpenDoor = 6,
+  kTileGlass = 8,
+  kTilePortal = 10,
+};
+
+struct MapGrid {
+  uint8_t cells[1024];  // cell (cx, cy) is cells[cy * 32 + cx]
+};
+
+struct WorldState {
+  MapGrid grid = {};
+  uint32_t ceilingColour = 0x383838;
+  uint32_t floorColour = 0x222222;
+  // The level now loaded, as the loader resolved its path ("" for the built-in level).
+  char levelPath[260] = {};
+};
+
+int TileAt(int32_t cx, int32_t cy);
+void SetTile(int32_t cx, int32_t cy, int32_t code);
+int IsBlocking(int32_t code);
+int IsOpenCell(int32_t cx, int32_t cy);
+int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void BuildDefaultLevel();
