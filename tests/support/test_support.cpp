@@ -1,0 +1,63 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/engine_state.h"
+#include "platform/headless/headless.h"
+
+ScopedWorkDir::ScopedWorkDir() {
+  char tmpl[] = "/tmp/murok-test-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  path_ = dir ? dir : "/tmp";
+  previous_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(path_);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void ScopedWorkDir::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+  std::filesystem::path p = std::filesystem::path(path_) / relative;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ScopedWorkDir::WriteText(const std::string& relative, const std::string& text) const {
+  WriteFile(relative, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> ScopedWorkDir::ReadFile(const std::string& relative) const {
+  std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BootEngineForTest() {
+  ResetEngineState();
+  HeadlessReset();
+  HeadlessSetCommandLine("murok");
+  BuildAngleTables();
+  GenerateTextures();
+  ResetLighting();
+  BuildDefaultLevel();
+  ResetEntityState();
+}
+
+uint64_t FrameHash(const uint32_t* pixels) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+  for (size_t i = 0; i < 320u * 240u * 4u; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
