@@ -1,8 +1,119 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// The 2D layers over the rendered world: information HUD, prompts, the
+// cannot-load warning, minimap, the one transient message and the pause menu.
+#include "hud/overlays.h"
 
-void DrawOverlays() {}
-void DrawMinimap() {}
-void DrawMessage() {}
-void DrawPauseMenu() {}
-void ShowMessage(const char*, int32_t, uint32_t) {}
+#include "app/engine_state.h"
+#include "app/text1251.h"
+#include "game/player.h"
+#include "hud/draw.h"
+#include "scene/scene_presentation.h"
+#include "world/map_grid.h"
+
+namespace {
+
+// Kept so a later layer can be slotted in after the message box.
+void DrawOverlayExtras() {}
+
+}  // namespace
+
+const char kTitleLine[] = "MUROK ENGINE 3D (RAYCAST)";
+
+void DrawOverlays() {
+  if (gEngine.scene.playing != 0) {
+    DrawSceneOverlay();
+    return;
+  }
+
+  if (gEngine.settings.infoHud == 1) {
+    DrawText(8, 8, kTitleLine, 0xFFFF00);
+    DrawText(250, 8, "FPS: ", 0x00FFFF);
+    DrawNumber(282, 8, static_cast<uint32_t>(gEngine.shell.fps), 0x00FFFF);
+    FillRect(0, 215, 320, 25, 0x101010);
+    DrawText(10, 218, "WASD: Move / Strafe | Shift: Run", 0xFFFFFF);
+    DrawText(10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
+  }
+
+  const int facing = QueryFacingCell();
+  if (facing == 1) {
+    DrawText(116, 140, "[E] - Door", 0xFFFF00);
+  } else if (facing == 2) {
+    DrawText(110, 140, "[E] - Enter Portal", 0x00FFFF);
+  }
+
+  if (gEngine.transition.cannotLoadTimer != 0) {
+    DrawText(44, 164, "Cannot load destination level", 0xFF0000);
+  }
+
+  DrawMinimap();
+  DrawMessage();
+  DrawOverlayExtras();
+}
+
+void DrawMinimap() {
+  if (gEngine.settings.minimapShown == 0) return;
+  FillRect(250, 10, 66, 66, 0x101010);
+  DrawRectOutline(250, 10, 66, 66, 0xFFD000);
+
+  for (int32_t cy = 0; cy < 32; ++cy) {
+    for (int32_t cx = 0; cx < 32; ++cx) {
+      const int t = TileAt(cx, cy);
+      if (t == kTileEmpty) continue;
+      const uint32_t colour = t == kTileClosedDoor ? 0xE0A000u
+                              : t == kTileOpenDoor ? 0x00FF00u
+                                                   : 0x808080u;
+      FillRect(251 + 2 * cx, 11 + 2 * cy, 2, 2, colour);
+    }
+  }
+
+  // Two pixels per 64-unit cell: one pixel per 32 units.
+  const int32_t px = 251 + (gEngine.player.x >> 5);
+  const int32_t py = 11 + (gEngine.player.y >> 5);
+  FillRect(px, py, 2, 2, 0xFFFF00);
+
+  const int32_t a = gEngine.player.angle & 511;
+  PutPixel(px + ((gEngine.tables.CosTable[a] * 6) >> 16),
+           py + ((gEngine.tables.SinTable[a] * 6) >> 16), 0xFF0000);
+}
+
+void ShowMessage(const char* text, int32_t frames, uint32_t colour) {
+  MessageState& m = gEngine.message;
+  if (text != nullptr) {
+    int i = 0;
+    for (; i < 63; ++i) {
+      m.messageText[i] = text[i];
+      if (text[i] == 0) break;
+    }
+    if (i == 63) m.messageText[63] = 0;
+  }
+  m.messageTimer = frames;
+  m.messageColour = colour;
+}
+
+void DrawMessage() {
+  MessageState& m = gEngine.message;
+  if (m.messageTimer <= 0) return;
+  m.messageTimer -= 1;
+
+  int32_t n = 0;
+  while (n < 63 && m.messageText[n] != 0) ++n;
+  if (n == 0) return;
+
+  const int32_t w = 8 * n;
+  const int32_t tx = (320 - w) >> 1;
+  FillRect(tx - 6, 16, w + 12, 14, 0x101010);
+  DrawRectOutline(tx - 6, 16, w + 12, 14, m.messageColour);
+  DrawText(tx, 19, m.messageText, m.messageColour);
+}
+
+void DrawPauseMenu() {
+  if (gEngine.input.paused == 0) return;
+  FillRect(50, 64, 220, 112, 0x141416);
+  DrawRectOutline(50, 64, 220, 112, 0x00FFFF);
+  DrawRectOutline(52, 66, 216, 108, 0xFFFFFF);
+  DrawText(112, 72, "== ПАУЗА =="_w1251, 0xFFFF00);
+  DrawText(64, 88, "[1] ПРОДОЛЖИТЬ"_w1251, 0x00FF00);
+  DrawText(64, 102, "[2] ОРУЖИЕ: ВКЛ/ВЫКЛ"_w1251, 0xFFFFFF);
+  DrawText(64, 116, "[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО"_w1251, 0x00FFFF);
+  DrawText(64, 130, "[4] ПЕРЕЗАПУСК УРОВНЯ"_w1251, 0xFFFF00);
+  DrawText(64, 146, "[5] ВЫХОД В WINDOWS"_w1251, 0xFF4444);
+}

@@ -1,6 +1,54 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// The film look of a running scene: letterbox bars, the skip hint, subtitles
+// on a darkened band, and the fade toward black.
 #include "scene/scene_presentation.h"
 
-void DrawSceneOverlay() {}
-void ApplySceneFade() {}
+#include "app/engine_state.h"
+#include "hud/draw.h"
+
+namespace {
+
+constexpr int32_t kLineBytes = 38;  // 38 glyphs of 8 pixels fit the band's width
+
+}  // namespace
+
+void DrawSceneOverlay() {
+  FillRect(0, 0, 320, 52, 0x000000);
+  FillRect(0, 188, 320, 52, 0x000000);
+  DrawText(232, 10, "[Tab] Skip", 0x808080);
+
+  const SceneState& s = gEngine.scene;
+  if (static_cast<uint32_t>(s.subtitle) >= static_cast<uint32_t>(s.textCount)) return;
+
+  uint32_t* band = &gEngine.frame.pixels[158 * kScreenWidth];
+  for (int32_t i = 0; i < 30 * kScreenWidth; ++i) band[i] = (band[i] & 0xFEFEFE) >> 1;
+
+  const char* text = gEngine.sceneTables.texts[s.subtitle].bytes;
+  char* line = gEngine.subtitleLine;
+  int32_t pos = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    int32_t n = 0;
+    while (n < kLineBytes) {
+      const char c = text[pos];
+      if (c == 0) break;
+      ++pos;
+      if (c == 10) break;
+      line[n++] = c;
+    }
+    line[n] = 0;
+    DrawText(160 - 4 * n, 160 + 10 * i, line, 0xFFFFFF);
+    if (text[pos] == 0) break;
+  }
+}
+
+void ApplySceneFade() {
+  // k = 16 - fadeLevel must be 0..15; tested on fadeLevel so no value can overflow.
+  const int32_t level = gEngine.scene.fadeLevel;
+  if (level < 1 || level > 16) return;
+  const uint32_t m = static_cast<uint32_t>(16 - level);
+  for (uint32_t& p : gEngine.frame.pixels) {
+    const uint32_t b = ((p & 0xFF) * m) >> 4;
+    const uint32_t g = (((p >> 8) & 0xFF) * m) >> 4;
+    const uint32_t r = (((p >> 16) & 0xFF) * m) >> 4;
+    p = (r << 16) | (g << 8) | b;
+  }
+}
