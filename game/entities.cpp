@@ -1,6 +1,186 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// Enemies, pickups, switches and barrels; the player's death and restart.
+#include "game/entities.h"
 
-void ResetEntityState() {}
-void UpdateEntities() {}
+#include "app/engine_state.h"
+#include "app/text1251.h"
+#include "hud/overlays.h"
+#include "world/level_loader.h"
+#include "world/map_grid.h"
+
+namespace {
+
+constexpr int32_t kPickupReach = 32;   // pickups: a square of +-31 units
+constexpr int32_t kSwitchReach = 48;
+constexpr int32_t kAttackDistanceSq = 48 * 48;
+constexpr int32_t kAttackPeriod = 35;  // frames between two enemy hits
+constexpr int32_t kEnemyDamage = 8;
+constexpr int32_t kDyingFrames = 120;
+constexpr int32_t kChaseDeadZone = 16;  // no step on an axis this close to the player
+
+int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+
+// 32-bit wrapping square sum, as the distance tests have always used.
+int32_t SquareSum(int32_t a, int32_t b) {
+  uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  return static_cast<int32_t>(ua * ua + ub * ub);
+}
+
+int32_t EntityCount() {
+  int32_t n = gEngine.entities.count;
+  if (n < 0) return 0;
+  return n > kMaxEntities ? kMaxEntities : n;
+}
+
+void RemoveEntity(int i) {
+  gEngine.entities.records[i].texture = 0;
+  gEngine.entityState.kind[i] = kKindInert;
+}
+
+void UpdatePickup(int i, int32_t kind) {
+  PlayerStats& st = gEngine.stats;
+  switch (kind) {
+    case kKindMedkit:
+      if (st.health >= st.maxHealth) return;  // stays on the floor
+      RemoveEntity(i);
+      st.health = st.health + 25 < st.maxHealth ? st.health + 25 : st.maxHealth;
+      st.score += 25;
+      ShowMessage("АПТЕЧКА +25 ЗДОРОВЬЯ"_w1251, 75, 0x00FF00);
+      return;
+    case kKindAmmo:
+      RemoveEntity(i);
+      st.ammo = st.ammo + 20 < st.maxAmmo ? st.ammo + 20 : st.maxAmmo;
+      st.score += 10;
+      ShowMessage("БОЕПРИПАСЫ +20 ПАТРОНОВ"_w1251, 75, 0xFFFF00);
+      return;
+    default:  // key
+      RemoveEntity(i);
+      st.keys += 1;
+      st.score += 50;
+      ShowMessage("ПОЛУЧЕН КЛЮЧ"_w1251, 90, 0x00FFFF);
+      return;
+  }
+}
+
+void UpdateSwitch(int i) {
+  gEngine.input.use = 0;  // one press flips one switch
+  if (OnSwitchUse(i, kKindSwitch) != 0) return;
+  int32_t& s = gEngine.entityState.state[i];
+  s ^= 1;
+  if (s != 0) {
+    ShowMessage("ПЕРЕКЛЮЧАТЕЛЬ: ВКЛ"_w1251, 60, 0x00FF00);
+  } else {
+    ShowMessage("ПЕРЕКЛЮЧАТЕЛЬ: ВЫКЛ"_w1251, 60, 0xFFFF00);
+  }
+}
+
+int32_t ChaseStep(int32_t delta, int32_t v) {
+  if (delta > kChaseDeadZone) return v;
+  if (delta < -kChaseDeadZone) return -v;
+  return 0;
+}
+
+void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
+  EntityState& es = gEngine.entityState;
+  EntityRecord& rec = gEngine.entities.records[i];
+  if (es.state[i] == 3) {
+    es.timer[i] += 1;
+    if (es.timer[i] >= kDyingFrames) rec.texture = 0;
+    return;
+  }
+  int32_t r = es.sightRadius[i];
+  if (d2 > static_cast<int32_t>(static_cast<uint32_t>(r) * static_cast<uint32_t>(r))) return;
+
+  es.state[i] = 1;  // chasing for good
+  int32_t v = es.speed[i];
+  int32_t mx = ChaseStep(dx, v);
+  int32_t my = ChaseStep(dy, v);
+  // Enemies are probed at their centre only.
+  if (mx != 0 && !IsBlocking(TileAt((rec.x + mx) >> 6, rec.y >> 6))) rec.x += mx;
+  if (my != 0 && !IsBlocking(TileAt(rec.x >> 6, (rec.y + my) >> 6))) rec.y += my;
+
+  if (d2 <= kAttackDistanceSq) {  // distance from before this frame's step
+    es.timer[i] += 1;
+    if (es.timer[i] >= kAttackPeriod) {
+      es.timer[i] = 0;
+      PlayerStats& st = gEngine.stats;
+      st.health = st.health - kEnemyDamage > 0 ? st.health - kEnemyDamage : 0;
+      st.damageFlash = 6;
+      if (st.health == 0) st.dead = 1;
+    }
+  }
+}
+
+}  // namespace
+
+void ResetEntityState() {
+  EntityState& es = gEngine.entityState;
+  for (int i = 0; i < kMaxEntities; ++i) {
+    es.kind[i] = kKindInert;
+    es.health[i] = 100;
+    es.state[i] = 0;
+    es.timer[i] = 0;
+    es.speed[i] = 2;
+    es.sightRadius[i] = 384;
+  }
+  int32_t n = EntityCount();
+  for (int i = 0; i < n; ++i) {
+    const EntityRecord& rec = gEngine.entities.records[i];
+    uint32_t w = rec.behaviour;
+    if (w != 0) {
+      es.kind[i] = static_cast<int32_t>(w & 0xFF);
+      uint32_t health = (w >> 8) & 0xFF, speed = (w >> 16) & 0xFF, sight = (w >> 24) & 0xFF;
+      if (health != 0) es.health[i] = static_cast<int32_t>(health);
+      if (speed != 0) es.speed[i] = static_cast<int32_t>(speed);
+      if (sight != 0) es.sightRadius[i] = static_cast<int32_t>(sight * 64);
+    } else if (rec.texture == 13) {
+      es.kind[i] = kKindEnemy;
+      es.health[i] = 100;
+      es.speed[i] = 2;
+    } else if (rec.texture == 14) {
+      es.kind[i] = kKindMedkit;
+    } else if (rec.texture == 15) {
+      es.kind[i] = kKindAmmo;
+    }
+  }
+}
+
+void UpdateEntities() {
+  EngineState& e = gEngine;
+  PlayerStats& st = e.stats;
+  if (st.dead != 0) {
+    if (e.input.restart == 0) return;  // entities freeze while the player is dead
+    st.health = 100;
+    st.ammo = 50;
+    st.dead = 0;
+    st.damageFlash = 0;
+    LoadStartLevel();
+    ResetEntityState();
+    return;
+  }
+  int32_t n = EntityCount();
+  for (int i = 0; i < n; ++i) {
+    const EntityRecord& rec = e.entities.records[i];
+    if (rec.texture == 0) continue;
+    int32_t dx = e.player.x - rec.x, dy = e.player.y - rec.y;
+    int32_t adx = Abs(dx), ady = Abs(dy);
+    int32_t d2 = SquareSum(dx, dy);
+    int32_t kind = e.entityState.kind[i];
+    switch (kind) {
+      case kKindMedkit:
+      case kKindAmmo:
+      case kKindKey:
+        if (adx < kPickupReach && ady < kPickupReach) UpdatePickup(i, kind);
+        break;
+      case kKindSwitch:
+        if (adx < kSwitchReach && ady < kSwitchReach && e.input.use != 0) UpdateSwitch(i);
+        break;
+      case kKindEnemy:
+        UpdateEnemy(i, dx, dy, d2);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 int OnSwitchUse(int32_t, int32_t) { return 0; }

@@ -1,7 +1,116 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// Portals and level transitions with their fade through black.
+#include "game/transitions.h"
 
-void CheckPortalTrigger() {}
-void RequestTransition(const char*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void PerformTransition() {}
-void TickTransitionFade() {}
+#include "app/engine_state.h"
+#include "game/entities.h"
+#include "world/level_loader.h"
+
+namespace {
+
+constexpr int32_t kCannotLoadFrames = 180;
+constexpr int32_t kFadeSteps = 16;
+constexpr int kTargetNameBytes = 32;  // a stored name never exceeds 31 bytes
+
+int32_t PortalCount() {
+  int32_t n = gEngine.transition.portalCount;
+  if (n < 0) return 0;
+  return n > kMaxPortals ? kMaxPortals : n;
+}
+
+void DarkenFrame(int32_t step) {
+  uint32_t* px = gEngine.frame.pixels;
+  const int count = kScreenWidth * kScreenHeight;
+  if (step <= 0) return;
+  if (step >= kFadeSteps) {
+    for (int i = 0; i < count; ++i) px[i] = 0;
+    return;
+  }
+  uint32_t k = static_cast<uint32_t>(kFadeSteps - step);
+  for (int i = 0; i < count; ++i) {
+    uint32_t c = px[i];
+    uint32_t b = ((c & 0xFF) * k) >> 4;
+    uint32_t g = (((c >> 8) & 0xFF) * k) >> 4;
+    uint32_t r = (((c >> 16) & 0xFF) * k) >> 4;
+    px[i] = (r << 16) | (g << 8) | b;
+  }
+}
+
+}  // namespace
+
+void CheckPortalTrigger() {
+  EngineState& e = gEngine;
+  TransitionState& tr = e.transition;
+  if (tr.phase != 0 || tr.portalCount == 0) return;
+  int32_t cx = e.player.x >> 6, cy = e.player.y >> 6;
+  int32_t index = cy * 32 + cx;
+  if (index == tr.lastCell) return;
+  tr.lastCell = index;
+  int32_t n = PortalCount();
+  for (int i = 0; i < n; ++i) {
+    const PortalRecord& p = e.portals.records[i];
+    if (p.cellX == cx && p.cellY == cy) {
+      RequestTransition(p.targetName, p.destX, p.destY, p.destAngle, p.fade);
+      return;
+    }
+  }
+}
+
+void RequestTransition(const char* targetName, uint32_t destX, uint32_t destY, uint32_t destAngle,
+                       uint32_t fade) {
+  TransitionState& tr = gEngine.transition;
+  if (tr.phase != 0) return;  // requests during a fade are ignored
+  int i = 0;
+  for (; i < kTargetNameBytes; ++i) {
+    tr.targetName[i] = targetName[i];
+    if (targetName[i] == '\0') break;
+  }
+  if (i == kTargetNameBytes) tr.targetName[kTargetNameBytes - 1] = '\0';
+  tr.targetCellX = static_cast<int32_t>(destX);
+  tr.targetCellY = static_cast<int32_t>(destY);
+  tr.targetAngle = static_cast<int32_t>(destAngle);
+  if (fade != 0) {
+    tr.phase = 1;
+    tr.fadeStep = 1;
+    return;
+  }
+  PerformTransition();
+}
+
+void PerformTransition() {
+  TransitionState& tr = gEngine.transition;
+  if (LoadLevel(tr.targetName, tr.targetCellX, tr.targetCellY, static_cast<uint32_t>(tr.targetAngle))) {
+    ResetEntityState();
+  } else {
+    tr.cannotLoadTimer = kCannotLoadFrames;  // the current level stays
+  }
+}
+
+void TickTransitionFade() {
+  TransitionState& tr = gEngine.transition;
+  switch (tr.phase) {
+    case 1:
+      tr.fadeStep += 1;
+      if (tr.fadeStep >= kFadeSteps) {
+        tr.fadeStep = kFadeSteps;
+        tr.phase = 2;
+        PerformTransition();
+        tr.phase = 3;
+      }
+      break;
+    case 2:
+      PerformTransition();
+      tr.phase = 3;
+      break;
+    case 3:
+      tr.fadeStep -= 1;
+      if (tr.fadeStep <= 0) {
+        tr.fadeStep = 0;
+        tr.phase = 0;
+        return;
+      }
+      break;
+    default:
+      return;
+  }
+  DarkenFrame(tr.fadeStep);
+}

@@ -1,5 +1,155 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// The player's statistics, the three weapons and combat.
+#include "game/weapons.h"
 
-void UpdateWeapons() {}
+#include "app/engine_state.h"
+#include "app/text1251.h"
+#include "hud/overlays.h"
+#include "lighting/light_model.h"
+
+namespace {
+
+struct WeaponRow {
+  int32_t ammoPerShot;
+  int32_t cooldown;
+  int32_t muzzle;
+  int32_t range;
+  int32_t halfWidth;  // screen columns either side of the centre
+  int32_t damage;
+};
+
+constexpr WeaponRow kKnife = {0, 8, 3, 64, 32, 30};
+constexpr WeaponRow kPistol = {1, 12, 5, 999999, 22, 35};
+constexpr WeaponRow kShotgun = {2, 22, 7, 999999, 40, 70};
+
+constexpr int32_t kDryFireCooldown = 12;
+// Targets at or nearer than the sprite pass's near plane are not drawn either;
+// anything the player can see in front of the camera can be hit.
+constexpr int32_t kNearestTargetDepth = 8;
+constexpr int32_t kProjection = 239;  // the sprite pass's projection factor
+constexpr int32_t kBlastEnemyReach = 128;
+constexpr int32_t kBlastPlayerReach = 96;
+
+int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+void Decrement(int32_t& t) {
+  if (t != 0) t -= 1;
+}
+
+int32_t EntityCount() {
+  int32_t n = gEngine.entities.count;
+  if (n < 0) return 0;
+  return n > kMaxEntities ? kMaxEntities : n;
+}
+
+bool IsBarrel(int i) {
+  return gEngine.entityState.kind[i] == kKindBarrel || gEngine.entities.records[i].texture == 11;
+}
+
+// Index of the nearest target in the aim, or -1 for a miss.
+int ChooseTarget(const WeaponRow& row) {
+  EngineState& e = gEngine;
+  int32_t a = (512 - e.player.angle) & 511;
+  int32_t cv = e.tables.CosTable[a];
+  int32_t sv = e.tables.SinTable[a];
+  int32_t wallDepth = e.WallDepth[160];
+  int32_t best = 999999;
+  int target = -1;
+  int32_t n = EntityCount();
+  for (int i = 0; i < n; ++i) {
+    const EntityRecord& rec = e.entities.records[i];
+    int32_t kind = e.entityState.kind[i];
+    if (kind != kKindEnemy && kind != kKindBarrel && rec.texture != 11) continue;
+    if (e.entityState.state[i] == 3 || rec.texture == 0) continue;
+    int32_t dx = rec.x - e.player.x, dy = rec.y - e.player.y;
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(WideMul16(dx, cv)) -
+                                     static_cast<uint32_t>(WideMul16(dy, sv)));
+    int32_t u = static_cast<int32_t>(static_cast<uint32_t>(WideMul16(dx, sv)) +
+                                     static_cast<uint32_t>(WideMul16(dy, cv)));
+    if (!(kNearestTargetDepth < v) || v > row.range || v >= wallDepth) continue;
+    int64_t o = static_cast<int64_t>(u) * kProjection / v;
+    if ((o < 0 ? -o : o) > row.halfWidth) continue;
+    if (v < best) {
+      best = v;
+      target = i;
+    }
+  }
+  return target;
+}
+
+void HitEnemy(int t, const WeaponRow& row) {
+  EngineState& e = gEngine;
+  int32_t& h = e.entityState.health[t];
+  h = h - row.damage > 0 ? h - row.damage : 0;
+  if (h != 0) return;
+  e.entityState.state[t] = 3;
+  e.entityState.timer[t] = 0;
+  e.stats.score += 100;
+  OnEntityDestroyed(t, 1);
+  e.stats.ammo = e.stats.ammo + 10 < e.stats.maxAmmo ? e.stats.ammo + 10 : e.stats.maxAmmo;
+}
+
+void ExplodeBarrel(int t) {
+  EngineState& e = gEngine;
+  EntityRecord& barrel = e.entities.records[t];
+  e.entityState.state[t] = 3;
+  barrel.texture = 0;
+  PlayerStats& st = e.stats;
+  st.damageFlash = 8;
+  st.score += 200;
+  ShowMessage("ВЗРЫВ БОЧКИ!"_w1251, 60, 0xFFA020);
+  OnEntityDestroyed(t, 6);
+  SetExplosionLight(barrel.x, barrel.y);
+
+  int32_t n = EntityCount();
+  for (int j = 0; j < n; ++j) {
+    if (j == t) continue;
+    if (e.entityState.kind[j] != kKindEnemy || e.entityState.state[j] == 3) continue;
+    const EntityRecord& rec = e.entities.records[j];
+    if (Abs(rec.x - barrel.x) > kBlastEnemyReach || Abs(rec.y - barrel.y) > kBlastEnemyReach) continue;
+    int32_t& h = e.entityState.health[j];
+    h = h - 60 > 0 ? h - 60 : 0;
+    if (h == 0) {
+      e.entityState.state[j] = 3;  // keeps its attack counter as the dying count
+      st.score += 150;
+    }
+  }
+  if (Abs(e.player.x - barrel.x) <= kBlastPlayerReach && Abs(e.player.y - barrel.y) <= kBlastPlayerReach) {
+    st.health = st.health - 25 > 0 ? st.health - 25 : 0;
+    if (st.health == 0) st.dead = 1;
+  }
+}
+
+}  // namespace
+
+void UpdateWeapons() {
+  EngineState& e = gEngine;
+  PlayerStats& st = e.stats;
+  Decrement(st.fireCooldown);
+  Decrement(st.muzzleTimer);
+  Decrement(st.damageFlash);
+
+  if (st.dead != 0 || e.input.paused != 0) return;
+  if (e.settings.weaponsEnabled == 0 || e.settings.weaponsShown == 0) return;
+  if (st.weapon == -1 || e.input.fire == 0 || st.fireCooldown != 0) return;
+
+  const WeaponRow& row = st.weapon == 0 ? kKnife : st.weapon == 2 ? kShotgun : kPistol;
+  if (row.ammoPerShot != 0) {
+    if (st.ammo < row.ammoPerShot) {
+      st.fireCooldown = kDryFireCooldown;
+      return;
+    }
+    st.ammo -= row.ammoPerShot;
+  }
+  st.fireCooldown = row.cooldown;
+  st.muzzleTimer = row.muzzle;
+  if (row.ammoPerShot != 0) SetMuzzleFlashLight(e.player.x, e.player.y);
+
+  int t = ChooseTarget(row);
+  if (t < 0) return;
+  if (IsBarrel(t)) {
+    ExplodeBarrel(t);
+  } else {
+    HitEnemy(t, row);
+  }
+}
+
 void OnEntityDestroyed(int32_t, int32_t) {}

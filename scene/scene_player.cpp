@@ -1,6 +1,170 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// The timed event player of a level's scene.
+#include "scene/scene_player.h"
 
-void StartScene() {}
-void StopScene() {}
-void TickScene() {}
+#include "app/engine_state.h"
+#include "game/transitions.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Position along a timed change; the product is wide so long moves cannot overflow.
+int32_t Interpolate(int32_t from, int32_t to, int32_t elapsed, int32_t frames) {
+  return from + static_cast<int32_t>(static_cast<int64_t>(to - from) * elapsed / frames);
+}
+
+void BuildSoundPath(uint32_t textIndex) {
+  SceneState& s = gEngine.scene;
+  int n = 0;
+  for (int i = 0; s.soundPrefix[i] != '\0' && n < static_cast<int>(sizeof(s.soundPath)) - 1; ++i) {
+    s.soundPath[n++] = s.soundPrefix[i];
+  }
+  if (textIndex < static_cast<uint32_t>(kMaxSceneTexts)) {
+    const SceneText& text = gEngine.sceneTables.texts[textIndex];
+    for (int i = 0; i < static_cast<int>(sizeof(text.bytes)) && text.bytes[i] != '\0' &&
+                    n < static_cast<int>(sizeof(s.soundPath)) - 1;
+         ++i) {
+      s.soundPath[n++] = text.bytes[i];
+    }
+  }
+  s.soundPath[n] = '\0';
+}
+
+void UsePortal(uint32_t index) {
+  EngineState& e = gEngine;
+  int32_t f = e.scene.fadeLevel;
+  StopScene();
+  if (index >= static_cast<uint32_t>(kMaxPortals)) return;
+  const PortalRecord& p = e.portals.records[index];
+  RequestTransition(p.targetName, p.destX, p.destY, p.destAngle, p.fade);
+  // Continue from the scene's darkness instead of brightening first.
+  if (e.transition.phase == 1 && f > e.transition.fadeStep) e.transition.fadeStep = f;
+}
+
+}  // namespace
+
+void StartScene() {
+  SceneState& s = gEngine.scene;
+  s.autostart = 0;
+  if (s.eventCount == 0) return;
+  StopScene();
+  s.tick = 0;
+  s.nextEvent = 0;
+  s.playing = 1;
+}
+
+void StopScene() {
+  EngineState& e = gEngine;
+  SceneState& s = e.scene;
+  s.playing = 0;
+  s.autostart = 0;
+  s.subtitle = -1;
+  s.subtitleEnd = 0;
+  s.fadeLevel = 0;
+  s.moveFrames = 0;
+  s.turnFrames = 0;
+  s.fadeFrames = 0;
+  s.waitFrames = 0;
+  // The cell where the scene leaves the player must not fire its portal.
+  e.transition.lastCell = (e.player.y >> 6) * 32 + (e.player.x >> 6);
+  PlatformPlaySound(nullptr, 0);
+}
+
+void TickScene() {
+  EngineState& e = gEngine;
+  SceneState& s = e.scene;
+  PlayerState& p = e.player;
+  if (s.playing == 0) return;
+
+  if (s.moveFrames != 0) {
+    s.moveElapsed += 1;
+    p.x = Interpolate(s.moveFromX, s.moveToX, s.moveElapsed, s.moveFrames);
+    p.y = Interpolate(s.moveFromY, s.moveToY, s.moveElapsed, s.moveFrames);
+    if (s.moveElapsed >= s.moveFrames) s.moveFrames = 0;
+  }
+  if (s.turnFrames != 0) {
+    s.turnElapsed += 1;
+    p.angle = Interpolate(s.turnFrom, s.turnFrom + s.turnDelta, s.turnElapsed, s.turnFrames) & 511;
+    if (s.turnElapsed >= s.turnFrames) s.turnFrames = 0;
+  }
+  if (s.fadeFrames != 0) {
+    s.fadeElapsed += 1;
+    s.fadeLevel = Interpolate(s.fadeFrom, s.fadeTo, s.fadeElapsed, s.fadeFrames);
+    if (s.fadeElapsed >= s.fadeFrames) s.fadeFrames = 0;
+  }
+  if (s.subtitleEnd != 0 && s.tick >= s.subtitleEnd) {
+    s.subtitle = -1;
+    s.subtitleEnd = 0;
+  }
+
+  bool holding = false;
+  if (s.waitFrames != 0) {
+    s.waitFrames -= 1;
+    holding = s.waitFrames != 0;
+  }
+  int32_t count = s.eventCount > kMaxSceneEvents ? kMaxSceneEvents : s.eventCount;
+  while (!holding && s.nextEvent < count && e.sceneTables.events[s.nextEvent].tick <= s.tick) {
+    const SceneEvent& ev = e.sceneTables.events[s.nextEvent];
+    s.nextEvent += 1;
+    int32_t a1 = static_cast<int32_t>(ev.a1);
+    int32_t a2 = static_cast<int32_t>(ev.a2);
+    int32_t a3 = static_cast<int32_t>(ev.a3);
+    switch (ev.opcode) {
+      case kSceneEnd:
+        StopScene();
+        return;
+      case kSceneWait:
+        s.waitFrames = a1;
+        holding = a1 != 0;
+        break;
+      case kSceneMoveCamera:
+        s.moveFromX = p.x;
+        s.moveFromY = p.y;
+        s.moveToX = a1;
+        s.moveToY = a2;
+        s.moveFrames = a3;
+        s.moveElapsed = 0;
+        if (a3 == 0) {
+          p.x = a1;
+          p.y = a2;
+        }
+        break;
+      case kSceneTurnCamera:
+        s.turnFrom = p.angle;
+        s.turnDelta = ((a1 - p.angle + 256) & 511) - 256;  // half a turn goes backwards
+        s.turnElapsed = 0;
+        s.turnFrames = a2;
+        if (a2 == 0) p.angle = a1;
+        break;
+      case kSceneShowText:
+        s.subtitle = a1;
+        s.subtitleEnd = a2 != 0 ? s.tick + a2 : 0;
+        break;
+      case kSceneHideText:
+        s.subtitle = -1;
+        s.subtitleEnd = 0;
+        break;
+      case kScenePlaySound:
+        if (a1 == -1) {
+          PlatformPlaySound(nullptr, 0);
+        } else {
+          BuildSoundPath(ev.a1);
+          PlatformPlaySound(s.soundPath, kSndFilename | kSndAsync | kSndNoDefault | (ev.flag == 1 ? kSndLoop : 0));
+        }
+        break;
+      case kSceneFade:
+        s.fadeFrom = s.fadeLevel;
+        s.fadeTo = a1;
+        s.fadeFrames = a2;
+        s.fadeElapsed = 0;
+        if (a2 == 0) s.fadeLevel = a1;
+        break;
+      case kSceneUsePortal:
+        UsePortal(ev.a1);
+        return;
+      default:
+        StopScene();
+        return;
+    }
+  }
+  s.tick += 1;
+}
