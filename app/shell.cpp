@@ -36,7 +36,7 @@ void StartUpEngine() {
   LoadStartLevel();
 }
 
-static void OpenGameWindow() {
+void OpenGameWindow() {
   ShellState& shell = gEngine.shell;
   shell.instance = PlatformModuleHandle();
   PlatformRegisterWindowClass(shell.instance, kWindowClassName, &shell.running);

@@ -23,6 +23,8 @@ extern const char kWindowTitle[];
 [[noreturn]] void MurokMain();
 // The start-up steps up to (not including) window creation.
 void StartUpEngine();
+// Start-up steps 9 to 13: module handle, window class, window, shown, device context.
+void OpenGameWindow();
 // The main loop; returns when it ends (WM_QUIT met or running cleared).
 void RunMainLoop();
 // StopScene, ReleaseDC, timeEndPeriod, ExitProcess(0).

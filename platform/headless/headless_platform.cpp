@@ -1,5 +1,6 @@
-// The headless backend: no window, a virtual clock that advances only by
-// Sleep, keys and focus set by the caller, sounds recorded instead of played.
+// The headless backend: no window, a virtual clock that starts at 0 and
+// advances only by Sleep (1 ms per Sleep(1)), keys and focus set by the caller,
+// sounds recorded instead of played, the last presented frame kept.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include "platform/platform.h"
 
 namespace {
+// More sound calls than any frame makes; further ones in the same frame are dropped.
+constexpr int kMaxSoundCalls = 256;
+
 struct HeadlessState {
   uint32_t clock = 0;
   bool keys[256] = {};
@@ -16,7 +20,7 @@ struct HeadlessState {
   int32_t* runningFlag = nullptr;
   uint32_t framesPresented = 0;
   uint32_t frame[320 * 240] = {};
-  HeadlessSoundCall sounds[64] = {};
+  HeadlessSoundCall sounds[kMaxSoundCalls] = {};
   int soundCount = 0;
   const char* commandLine = "murok";
   void (*frameFinished)() = nullptr;
@@ -39,6 +43,7 @@ void HeadlessReset() {
   g.focused = true;
   g.quitPending = false;
   g.framesPresented = 0;
+  std::memset(g.frame, 0, sizeof g.frame);
   g.soundCount = 0;
   g.runningFlag = running;
   g.frameFinished = ff;
@@ -112,7 +117,7 @@ void PlatformTimeBeginPeriod(uint32_t) {}
 void PlatformTimeEndPeriod(uint32_t) {}
 
 int PlatformPlaySound(const char* path, uint32_t flags) {
-  if (g.soundCount < 64) {
+  if (g.soundCount < kMaxSoundCalls) {
     HeadlessSoundCall& call = g.sounds[g.soundCount++];
     std::snprintf(call.path, sizeof call.path, "%s", path ? path : "");
     call.flags = flags;

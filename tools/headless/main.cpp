@@ -1,3 +1,464 @@
-// Placeholder runner: replaced by the full murok-headless.
+// murok-headless: runs the game's own start-up and main loop on the headless
+// backend (virtual clock, scripted keys, no window) and reports each frame.
+//
+//   murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]...
+//                  [--dir DIR] [--] [game arguments...]
+//
+// Exit codes: 0 when frame N has been presented or the game ended itself
+// first; 2 for a bad option, a bad input script, a file that cannot be
+// opened, or a preview argument (preview mode needs the editor).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "app/engine_state.h"
-int main() { MurokMain(); }
+#include "app/text1251.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_port.h"
+
+namespace {
+
+enum class EventKind { KeyDown, KeyUp, FocusOff, FocusOn, Close };
+
+struct ScriptEvent {
+  uint32_t frame;
+  EventKind kind;
+  int key;
+};
+
+struct Shot {
+  uint32_t frame;
+  std::string path;
+};
+
+struct Options {
+  uint32_t frames = 1;
+  std::string inputPath;
+  std::string tracePath;
+  std::vector<Shot> shots;
+  std::string dir;
+  std::vector<std::string> gameArgs;
+};
+
+struct Runner {
+  Options options;
+  std::vector<ScriptEvent> events;  // sorted by frame, file order kept within a frame
+  size_t nextEvent = 0;
+  FILE* trace = nullptr;
+  bool traceIsStdout = false;
+  bool firstDrain = true;
+  std::string line;  // the trace line being built; reused
+};
+Runner gRunner;
+
+constexpr char kUsage[] =
+    "usage: murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]... "
+    "[--dir DIR] [--] [game arguments...]\n";
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "murok-headless: %s\n", message.c_str());
+  std::exit(2);
+}
+
+// A positive decimal frame number.
+bool ParseFrame(const std::string& text, uint32_t* out) {
+  if (text.empty() || text.size() > 9) return false;
+  uint32_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (v == 0) return false;
+  *out = v;
+  return true;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  int i = 1;
+  auto value = [&](const char* name) -> std::string {
+    if (i + 1 >= argc) Fail(std::string(name) + " needs a value");
+    return argv[++i];
+  };
+  for (; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (a == "--frames") {
+      std::string v = value("--frames");
+      if (!ParseFrame(v, &o.frames)) Fail("--frames: not a positive frame count: " + v);
+    } else if (a == "--input") {
+      o.inputPath = value("--input");
+    } else if (a == "--trace") {
+      o.tracePath = value("--trace");
+    } else if (a == "--shot") {
+      std::string v = value("--shot");
+      size_t colon = v.find(':');
+      Shot s;
+      if (colon == std::string::npos || !ParseFrame(v.substr(0, colon), &s.frame) || colon + 1 >= v.size())
+        Fail("--shot: expected N:FILE, got: " + v);
+      s.path = v.substr(colon + 1);
+      o.shots.push_back(s);
+    } else if (a == "--dir") {
+      o.dir = value("--dir");
+      if (o.dir.empty()) Fail("--dir: empty directory name");
+    } else if (a.size() > 1 && a[0] == '-') {
+      Fail("unknown option: " + a + " (game arguments that begin with '-' go after --)\n" + kUsage);
+    } else {
+      break;  // the first game argument
+    }
+  }
+  for (; i < argc; ++i) o.gameArgs.push_back(argv[i]);
+  return o;
+}
+
+int KeyCode(const std::string& name) {
+  static const struct {
+    const char* name;
+    int code;
+  } kKeys[] = {
+      {"W", kVkW},       {"A", kVkA},         {"S", kVkS},         {"D", kVkD},       {"E", kVkE},
+      {"M", kVkM},       {"C", kVkC},         {"R", kVkR},         {"F", kVkF},       {"H", kVkH},
+      {"L", kVkL},       {"1", kVk1},         {"2", kVk2},         {"3", kVk3},       {"4", kVk4},
+      {"5", kVk5},       {"UP", kVkUp},       {"DOWN", kVkDown},   {"LEFT", kVkLeft}, {"RIGHT", kVkRight},
+      {"SPACE", kVkSpace}, {"SHIFT", kVkShift}, {"CTRL", kVkControl}, {"LBUTTON", kVkLButton},
+      {"TAB", kVkTab},   {"ESC", kVkEscape},  {"F1", kVkF1},       {"F12", kVkF12},
+  };
+  for (const auto& k : kKeys)
+    if (name == k.name) return k.code;
+  if (name.size() == 4 && name[0] == '0' && name[1] == 'x' && std::isxdigit(static_cast<unsigned char>(name[2])) &&
+      std::isxdigit(static_cast<unsigned char>(name[3])))
+    return static_cast<int>(std::strtol(name.c_str() + 2, nullptr, 16));
+  return -1;
+}
+
+std::vector<std::string> SplitWords(const std::string& s) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+std::vector<ScriptEvent> ReadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read the input script " + path);
+  std::vector<ScriptEvent> events;
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::vector<std::string> w = SplitWords(text);
+    if (w.empty() || w[0][0] == '#') continue;
+    auto bad = [&](const std::string& why) {
+      Fail(path + ":" + std::to_string(number) + ": " + why + ": " + text);
+    };
+    ScriptEvent e {};
+    if (!ParseFrame(w[0], &e.frame)) bad("expected a frame number from 1");
+    if (w.size() == 2 && w[1] == "close") {
+      e.kind = EventKind::Close;
+    } else if (w.size() == 3 && w[1] == "focus" && (w[2] == "off" || w[2] == "on")) {
+      e.kind = w[2] == "off" ? EventKind::FocusOff : EventKind::FocusOn;
+    } else if (w.size() == 3 && (w[2] == "down" || w[2] == "up")) {
+      e.key = KeyCode(w[1]);
+      if (e.key < 0) bad("unknown key " + w[1]);
+      e.kind = w[2] == "down" ? EventKind::KeyDown : EventKind::KeyUp;
+    } else {
+      bad("expected 'F KEY down', 'F KEY up', 'F focus off', 'F focus on' or 'F close'");
+    }
+    events.push_back(e);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  return events;
+}
+
+// ---- The trace -------------------------------------------------------------------
+
+uint32_t Cp1251ToUnicode(uint8_t b) {
+  if (b < 0x80) return b;
+  static uint32_t table[128] = {};
+  static bool built = false;
+  if (!built) {
+    for (uint32_t& t : table) t = 0xFFFD;  // 0x98 has no character
+    for (uint32_t cp = 0x80; cp < 0x2200; ++cp) {
+      int byte = text1251::FromCodePoint(cp);
+      if (byte >= 0x80) table[byte - 0x80] = cp;
+    }
+    built = true;
+  }
+  return table[b - 0x80];
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// A JSON string of Windows-1251 bytes, at most max bytes or up to a zero.
+void AppendString(std::string& out, const char* bytes, size_t max) {
+  out += '"';
+  for (size_t i = 0; i < max && bytes[i] != 0; ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", b);
+      out += esc;
+    } else {
+      AppendUtf8(out, Cp1251ToUnicode(b));
+    }
+  }
+  out += '"';
+}
+
+void AppendKey(std::string& out, const char* key) {
+  if (out.size() > 1) out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+void Field(std::string& out, const char* key, int64_t v) {
+  AppendKey(out, key);
+  out += std::to_string(v);
+}
+
+uint64_t Fnv1a64(const uint8_t* bytes, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void WriteTraceLine(uint32_t frame) {
+  const EngineState& e = gEngine;
+  std::string& s = gRunner.line;
+  s.clear();
+  s += '{';
+  Field(s, "frame", frame);
+  Field(s, "x", e.player.x);
+  Field(s, "y", e.player.y);
+  Field(s, "angle", e.player.angle);
+  Field(s, "weapon", e.stats.weapon);
+  Field(s, "health", e.stats.health);
+  Field(s, "ammo", e.stats.ammo);
+  Field(s, "score", e.stats.score);
+  Field(s, "keys", e.stats.keys);
+  Field(s, "fireCooldown", e.stats.fireCooldown);
+  Field(s, "muzzleTimer", e.stats.muzzleTimer);
+  Field(s, "damageFlash", e.stats.damageFlash);
+  Field(s, "dead", e.stats.dead);
+  Field(s, "paused", e.input.paused);
+  Field(s, "running", e.shell.running);
+  Field(s, "weaponsEnabled", e.settings.weaponsEnabled);
+  Field(s, "weaponsShown", e.settings.weaponsShown);
+  Field(s, "crosshairShown", e.settings.crosshairShown);
+  Field(s, "infoHud", e.settings.infoHud);
+  Field(s, "minimapShown", e.settings.minimapShown);
+  Field(s, "lightingMode", e.light.LightingMode);
+  Field(s, "flashlightOn", e.light.flashlightOn);
+  Field(s, "lightTick", e.light.lightTick);
+  Field(s, "phase", e.transition.phase);
+  Field(s, "fadeStep", e.transition.fadeStep);
+  Field(s, "lastCell", e.transition.lastCell);
+  Field(s, "cannotLoadTimer", e.transition.cannotLoadTimer);
+  Field(s, "playing", e.scene.playing);
+  Field(s, "sceneTick", e.scene.tick);
+  Field(s, "nextEvent", e.scene.nextEvent);
+  Field(s, "subtitle", e.scene.subtitle);
+  Field(s, "fadeLevel", e.scene.fadeLevel);
+  AppendKey(s, "message");
+  AppendString(s, e.message.messageText, sizeof e.message.messageText);
+  Field(s, "messageTimer", e.message.messageTimer);
+  Field(s, "messageColour", e.message.messageColour);
+  AppendKey(s, "level");
+  AppendString(s, e.world.levelPath, sizeof e.world.levelPath);
+
+  AppendKey(s, "sounds");
+  s += '[';
+  const HeadlessSoundCall* calls = HeadlessSoundCalls();
+  for (int i = 0; i < HeadlessSoundCallCount(); ++i) {
+    if (i > 0) s += ',';
+    if (calls[i].path[0] == 0) {
+      s += "{\"stop\":1}";
+    } else {
+      s += "{\"play\":";
+      AppendString(s, calls[i].path, sizeof calls[i].path);
+      s += ",\"loop\":";
+      s += (calls[i].flags & kSndLoop) ? '1' : '0';
+      s += '}';
+    }
+  }
+  s += ']';
+
+  AppendKey(s, "entities");
+  s += '[';
+  int32_t count = std::clamp(e.entities.count, 0, static_cast<int32_t>(kMaxEntities));
+  for (int32_t i = 0; i < count; ++i) {
+    if (i > 0) s += ',';
+    const EntityRecord& r = e.entities.records[i];
+    s += '[' + std::to_string(r.x) + ',' + std::to_string(r.y) + ',' + std::to_string(r.texture) + ',' +
+         std::to_string(e.entityState.kind[i]) + ',' + std::to_string(e.entityState.health[i]) + ',' +
+         std::to_string(e.entityState.state[i]) + ',' + std::to_string(e.entityState.timer[i]) + ']';
+  }
+  s += ']';
+
+  AppendKey(s, "grid");
+  s += '"';
+  static const char kHex[] = "0123456789abcdef";
+  for (uint8_t cell : e.world.grid.cells) {
+    s += kHex[cell >> 4];
+    s += kHex[cell & 15];
+  }
+  s += '"';
+
+  AppendKey(s, "hash");
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "\"%016llx\"",
+                static_cast<unsigned long long>(
+                    Fnv1a64(reinterpret_cast<const uint8_t*>(HeadlessPresentedFrame()), 320u * 240u * 4u)));
+  s += hash;
+  s += "}\n";
+  std::fwrite(s.data(), 1, s.size(), gRunner.trace);
+}
+
+// The presented frame in the layout of screenshot.bmp.
+void WriteShot(const std::string& path) {
+  uint8_t header[54] = {'B', 'M'};
+  auto put32 = [&](int at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) header[at + k] = static_cast<uint8_t>(v >> (8 * k));
+  };
+  put32(2, 54 + 307200);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 320);
+  put32(22, static_cast<uint32_t>(-240));
+  header[26] = 1;
+  header[28] = 32;
+  put32(34, 307200);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "murok-headless: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return;
+  }
+  std::fwrite(header, 1, sizeof header, f);
+  std::fwrite(HeadlessPresentedFrame(), 1, 307200, f);
+  std::fclose(f);
+}
+
+// ---- Hooks into the main loop ------------------------------------------------------
+
+// Events of frame F take effect before frame F runs; a close for frame F
+// happens in the drain after frame F-1, so frame F never runs.
+void BeforeDrain() {
+  if (gRunner.firstDrain) {
+    gRunner.firstDrain = false;
+    HeadlessClearSoundCalls();  // start-up is not part of frame 1
+  }
+  uint32_t upcoming = HeadlessFramesPresented() + 1;
+  std::vector<ScriptEvent>& ev = gRunner.events;
+  while (gRunner.nextEvent < ev.size() && ev[gRunner.nextEvent].frame <= upcoming) {
+    const ScriptEvent& e = ev[gRunner.nextEvent++];
+    switch (e.kind) {
+      case EventKind::KeyDown: HeadlessSetKey(e.key, true); break;
+      case EventKind::KeyUp: HeadlessSetKey(e.key, false); break;
+      case EventKind::FocusOff: HeadlessSetFocus(false); break;
+      case EventKind::FocusOn: HeadlessSetFocus(true); break;
+      case EventKind::Close: HeadlessCloseWindow(); break;
+    }
+  }
+}
+
+void FrameFinished() {
+  uint32_t frame = HeadlessFramesPresented();
+  if (gRunner.trace) WriteTraceLine(frame);
+  for (const Shot& s : gRunner.options.shots)
+    if (s.frame == frame) WriteShot(s.path);
+  HeadlessClearSoundCalls();
+  if (frame >= gRunner.options.frames) HeadlessRequestQuit();
+}
+
+void BeforeExit(uint32_t) {
+  if (gRunner.trace) {
+    std::fflush(gRunner.trace);
+    if (!gRunner.traceIsStdout) std::fclose(gRunner.trace);
+    gRunner.trace = nullptr;
+  }
+}
+
+// What the game's own parser takes for its first argument.
+bool IsPreviewLaunch(const std::vector<std::string>& args) {
+  ParseCommandLine();
+  bool parsed = std::strncmp(gEngine.LaunchLevelPath, "--preview:", 10) == 0;
+  bool written = !args.empty() && args[0].compare(0, 10, "--preview:") == 0;
+  return parsed || written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Runner& r = gRunner;
+  r.options = ParseOptions(argc, argv);
+  if (!r.options.inputPath.empty()) r.events = ReadScript(r.options.inputPath);
+
+  // Paths given to the runner are taken from where it was started, before --dir.
+  for (Shot& s : r.options.shots) s.path = std::filesystem::absolute(s.path).string();
+  if (!r.options.tracePath.empty()) {
+    if (r.options.tracePath == "-") {
+      r.trace = stdout;
+      r.traceIsStdout = true;
+    } else {
+      r.trace = std::fopen(r.options.tracePath.c_str(), "wb");
+      if (!r.trace) Fail("cannot write the trace " + r.options.tracePath + ": " + std::strerror(errno));
+    }
+  }
+  if (!r.options.dir.empty() && chdir(r.options.dir.c_str()) != 0)
+    Fail("cannot change to the directory " + r.options.dir + ": " + std::strerror(errno));
+
+  static std::string commandLine;
+  commandLine = PosixBuildCommandLine("murok", r.options.gameArgs);
+  ResetEngineState();
+  HeadlessReset();
+  HeadlessSetCommandLine(commandLine.c_str());
+  if (IsPreviewLaunch(r.options.gameArgs))
+    Fail("preview mode needs the level editor's shared memory; it cannot run headless");
+  ResetEngineState();
+
+  HeadlessSetHooks(FrameFinished, BeforeDrain);
+  HeadlessSetExitHook(BeforeExit);
+  MurokMain();
+}

@@ -1,0 +1,20 @@
+// What a POSIX system needs to look like the system the engine was made for:
+// engine paths use '\' and are case-insensitive (level packs are authored on
+// Windows), and the engine parses its command line from one string.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Turns an engine path into a host path in out (outSize bytes): '\' becomes
+// '/', and when the path does not exist as written it is looked up again
+// ignoring ASCII letter case, component by component. With forCreate the last
+// component may be missing (it keeps its spelling). Returns 1 when out names
+// an existing file or directory (or, with forCreate, an existing folder for
+// the new file), 0 otherwise (out then holds the path with '/' only).
+int PosixResolvePath(const char* enginePath, char* out, std::size_t outSize, int forCreate);
+
+// The command line as one string, the way Windows hands it to a program: the
+// program name followed by the arguments, separated by single spaces; an
+// argument that holds a space or a tab, or is empty, goes in double quotes.
+std::string PosixBuildCommandLine(const std::string& program, const std::vector<std::string>& args);
