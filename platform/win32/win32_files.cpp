@@ -1,0 +1,46 @@
+// Files through CreateFileA/ReadFile/WriteFile/GetFileSize/CloseHandle. The
+// engine's paths already use '\' and are relative to the working directory.
+// Shared by the game and the Windows build of the headless runner.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace {
+PlatformHandle FromFileHandle(HANDLE h) { return h == INVALID_HANDLE_VALUE ? kNoHandle : h; }
+}  // namespace
+
+PlatformHandle PlatformOpenFileForReading(const char* path) {
+  return FromFileHandle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+PlatformHandle PlatformCreateFileForWriting(const char* path) {
+  return FromFileHandle(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+int PlatformReadFile(PlatformHandle file, void* buffer, uint32_t count, uint32_t* done) {
+  DWORD n = 0;
+  BOOL ok = ReadFile(static_cast<HANDLE>(file), buffer, count, &n, nullptr);
+  if (done) *done = n;
+  return ok != 0;
+}
+
+int PlatformWriteFile(PlatformHandle file, const void* buffer, uint32_t count, uint32_t* done) {
+  DWORD n = 0;
+  BOOL ok = WriteFile(static_cast<HANDLE>(file), buffer, count, &n, nullptr);
+  if (done) *done = n;
+  return ok != 0;
+}
+
+uint64_t PlatformFileSize(PlatformHandle file) {
+  DWORD high = 0;
+  DWORD low = GetFileSize(static_cast<HANDLE>(file), &high);
+  // INVALID_FILE_SIZE is also a valid low word; only the last error tells.
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
+  return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+void PlatformCloseFile(PlatformHandle file) {
+  if (file) CloseHandle(static_cast<HANDLE>(file));
+}

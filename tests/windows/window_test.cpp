@@ -1,0 +1,160 @@
+// Starts murok.exe, finds its window by class, checks the client area and the
+// presented picture, closes the window and expects exit code 0.
+//   window_test MUROK_EXE [REFERENCE_BMP]
+// REFERENCE_BMP is the first frame of the built-in level from the headless
+// runner; the window must show exactly that frame, each pixel as a 4x4 block.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "win_test_util.h"
+
+namespace {
+constexpr char kClassName[] = "MurokEngine3DWndClass";
+
+struct FindData {
+  DWORD processId;
+  HWND window;
+};
+
+BOOL CALLBACK FindGameWindow(HWND window, LPARAM param) {
+  auto* data = reinterpret_cast<FindData*>(param);
+  char cls[64] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == data->processId && std::strcmp(cls, kClassName) == 0) {
+    data->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The client area as 1280x960 0x00RRGGBB pixels, top row first.
+bool CaptureClient(HWND window, std::vector<uint32_t>* out) {
+  HDC windowDc = GetDC(window);
+  HDC memDc = CreateCompatibleDC(windowDc);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 1280;
+  bi.bmiHeader.biHeight = -960;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(memDc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = bmp != nullptr;
+  if (ok) {
+    HGDIOBJ old = SelectObject(memDc, bmp);
+    ok = BitBlt(memDc, 0, 0, 1280, 960, windowDc, 0, 0, SRCCOPY) != 0;
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    out->resize(1280 * 960);
+    for (size_t i = 0; i < out->size(); ++i) (*out)[i] = p[i] & 0xFFFFFF;
+    SelectObject(memDc, old);
+    DeleteObject(bmp);
+  }
+  DeleteDC(memDc);
+  ReleaseDC(window, windowDc);
+  return ok;
+}
+
+// Empty when the capture is the reference stretched 4x; else what differs.
+std::string CompareWithReference(const std::vector<uint32_t>& shot, const uint32_t* ref) {
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      uint32_t want = ref[(y / 4) * 320 + x / 4] & 0xFFFFFF;
+      uint32_t got = shot[y * 1280 + x];
+      if (got != want) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "pixel (%d, %d) is %06X, frame pixel (%d, %d) is %06X", x, y,
+                      got, x / 4, y / 4, want);
+        return buf;
+      }
+    }
+  return "";
+}
+
+int Fail(PROCESS_INFORMATION& pi, const char* what) {
+  std::fprintf(stderr, "FAIL: %s\n", what);
+  TerminateProcess(pi.hProcess, 99);
+  WaitForSingleObject(pi.hProcess, 5000);
+  return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: window_test MUROK_EXE [REFERENCE_BMP]\n");
+    return 2;
+  }
+  std::string exe = WindowsPath(argv[1]);
+  std::vector<uint32_t> reference;
+  if (argc > 2) {
+    reference.resize(320 * 240);
+    if (!ReadFrameBmp(WindowsPath(argv[2]), reference.data())) {
+      std::fprintf(stderr, "cannot read reference %s\n", argv[2]);
+      return 2;
+    }
+  }
+  PROCESS_INFORMATION pi;
+  if (!StartProcess(exe, "", MakeTempWorkDir("murok-window-test"), &pi)) return 1;
+
+  FindData data{pi.dwProcessId, nullptr};
+  for (int i = 0; i < 300 && !data.window; ++i) {  // up to 30 s for a cold Wine
+    if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0) return Fail(pi, "murok.exe ended before its window opened");
+    EnumWindows(FindGameWindow, reinterpret_cast<LPARAM>(&data));
+  }
+  if (!data.window) return Fail(pi, "no window of class MurokEngine3DWndClass");
+  std::printf("window of class %s found\n", kClassName);
+  if (!IsWindowVisible(data.window)) return Fail(pi, "window is not visible");
+
+  RECT client{};
+  GetClientRect(data.window, &client);
+  std::printf("client area %ldx%ld\n", client.right - client.left, client.bottom - client.top);
+  if (client.right - client.left != 1280 || client.bottom - client.top != 960)
+    return Fail(pi, "client area is not 1280x960");
+  RECT outer{};
+  GetWindowRect(data.window, &outer);
+  std::printf("window at (%ld, %ld)\n", outer.left, outer.top);
+  if (outer.left != 100 || outer.top != 50) return Fail(pi, "window is not at (100, 50)");
+  char title[128] = {};
+  GetWindowTextA(data.window, title, sizeof title);
+  std::printf("title \"%s\"\n", title);
+  if (std::strncmp(title, "MUROK ENGINE 3D - Retro Raycaster [", 35) != 0) return Fail(pi, "wrong title");
+
+  // The picture: the built-in level's view, each frame pixel a 4x4 block.
+  std::vector<uint32_t> shot;
+  std::string mismatch = "no capture";
+  for (int i = 0; i < 50; ++i) {  // frames keep coming; wait until one is on screen
+    Sleep(100);
+    if (!CaptureClient(data.window, &shot)) continue;
+    if (!reference.empty()) {
+      mismatch = CompareWithReference(shot, reference.data());
+    } else {
+      mismatch = "client area is one colour";
+      for (uint32_t px : shot)
+        if (px != shot[0]) mismatch.clear();
+    }
+    if (mismatch.empty()) break;
+  }
+  if (!mismatch.empty()) return Fail(pi, ("presented picture: " + mismatch).c_str());
+  std::printf("presented frame matches%s\n", reference.empty() ? "" : " the headless frame");
+
+  PostMessageA(data.window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) return Fail(pi, "murok.exe did not end after WM_CLOSE");
+  DWORD code = 1234;
+  GetExitCodeProcess(pi.hProcess, &code);
+  std::printf("exit code %lu\n", code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  if (code != 0) {
+    std::fprintf(stderr, "FAIL: exit code %lu, expected 0\n", code);
+    return 1;
+  }
+  std::printf("PASS\n");
+  return 0;
+}
