@@ -3,10 +3,26 @@
 #pragma once
 #include <cstdint>
 
+#include "app/engine_state.h"
+
 void ShadeSample(int32_t x, int32_t y, int32_t depth, int32_t face);
 void ShadeWallSample(int32_t cx, int32_t cy, int32_t face, int32_t stepX, int32_t stepY,
                      int32_t dist, int32_t depth, int32_t dx, int32_t dy);
-uint32_t ApplyTint(uint32_t colour);
 uint32_t ApproxDistance(int32_t dx, int32_t dy);
 void SetMuzzleFlashLight(int32_t x, int32_t y);
 void SetExplosionLight(int32_t x, int32_t y);
+
+// Scales each channel of colour by a factor (256 = 1.0); the top byte is dropped.
+// Loops over many texels may read the three factors once and call this.
+inline uint32_t TintColour(uint32_t colour, int32_t red, int32_t green, int32_t blue) {
+  const uint32_t r = (((colour >> 16) & 255u) * static_cast<uint32_t>(red)) >> 8;
+  const uint32_t g = (((colour >> 8) & 255u) * static_cast<uint32_t>(green)) >> 8;
+  const uint32_t b = ((colour & 255u) * static_cast<uint32_t>(blue)) >> 8;
+  return (r << 16) | (g << 8) | b;
+}
+
+// The colour scaled by the tint of the last ShadeSample. Called per texel.
+inline uint32_t ApplyTint(uint32_t colour) {
+  const int32_t* t = gEngine.light.tint;
+  return TintColour(colour, t[0], t[1], t[2]);
+}

@@ -1,0 +1,39 @@
+// murok-level COMMAND [ARGS...]: tools for level files.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/level/commands.h"
+
+namespace {
+
+const LevelCommand* const kLevelCommands[] = {&kCheckCommand};
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: murok-level COMMAND [ARGS...]\n"
+               "       murok-level COMMAND --help\n"
+               "\n"
+               "Tools for Murok level files (\"MRLV\", versions 1 to 5).\n"
+               "\n"
+               "commands:\n");
+  for (const LevelCommand* c : kLevelCommands) std::fprintf(out, "  %-8s %s\n", c->name, c->summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+  const char* name = argv[1];
+  if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") || !std::strcmp(name, "help")) {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  for (const LevelCommand* c : kLevelCommands)
+    if (!std::strcmp(name, c->name)) return c->run(argc - 1, argv + 1);
+  std::fprintf(stderr, "murok-level: unknown command '%s'\n\n", name);
+  PrintUsage(stderr);
+  return kExitUsage;
+}
