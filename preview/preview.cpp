@@ -1,4 +1,166 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// Preview mode: the editor fills a shared block with a level, a camera and
+// lighting, sets the state word to 1, and we render one frame back into it.
+//
+// The editor is another process and may write the block at any moment. So
+// every value that is checked and then used is read from the block exactly
+// once into our own memory, and only that copy is checked and used: a change
+// made between the check and the use cannot slip past the check.
+#include "preview/preview.h"
 
-void RunPreview() {}
+#include <atomic>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "lighting/light_state.h"
+#include "render/raycaster.h"
+#include "scene/scene_presentation.h"
+#include "world/level_loader.h"
+#include "world/textures.h"
+
+namespace {
+constexpr char kPreviewPrefix[] = "--preview:";
+constexpr uint32_t kPreviewPrefixLength = 10;
+
+// The block is memory shared with the editor: each word is fetched with one
+// 32-bit atomic load, so the compiler can neither tear it nor fetch it twice.
+uint32_t LoadWord(uint32_t offset) {
+  auto* word = reinterpret_cast<uint32_t*>(gEngine.preview.view + offset);
+  return std::atomic_ref<uint32_t>(*word).load(std::memory_order_acquire);
+}
+
+// Copies out of the block; afterwards the compiler may not assume that the
+// block still equals the copy, so no later use of the copy is turned back
+// into a read of the block.
+void CopyFromBlock(void* destination, uint32_t offset, uint32_t size) {
+  std::memcpy(destination, gEngine.preview.view + offset, size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+[[noreturn]] void Fail() { PlatformExitProcess(2); }
+
+[[noreturn]] void EndNormally() {
+  PreviewLink& link = gEngine.preview;
+  PlatformUnmapSharedMemory(link.view, kPreviewBlockSize);
+  PlatformCloseHandle(link.editorProcess);
+  PlatformCloseHandle(link.mapping);
+  PlatformExitProcess(0);
+}
+
+void ServeRequest() {
+  EngineState& e = gEngine;
+
+  uint32_t cameraX = LoadWord(kPreviewCameraX);
+  uint32_t cameraY = LoadWord(kPreviewCameraY);
+  uint32_t cameraAngle = LoadWord(kPreviewCameraAngle);
+  if (cameraX >= 2048 || cameraY >= 2048) Fail();
+  e.player.x = static_cast<int32_t>(cameraX);
+  e.player.y = static_cast<int32_t>(cameraY);
+  e.player.angle = static_cast<int32_t>(cameraAngle & 511);
+
+  // Unlike level files, the colours are taken with their top byte.
+  e.world.ceilingColour = LoadWord(kPreviewCeilingColour);
+  e.world.floorColour = LoadWord(kPreviewFloorColour);
+
+  uint32_t entityCount = LoadWord(kPreviewEntityCount);
+  if (entityCount > kMaxEntities) Fail();
+  e.entities.count = static_cast<int32_t>(entityCount);
+
+  CopyFromBlock(e.world.grid.cells, kPreviewMap, kMapCells);
+  for (uint8_t code : e.world.grid.cells) {
+    if (code > 15) Fail();
+  }
+
+  // All 32 records are copied; only the counted ones must be valid. The
+  // per-entity runtime state is left as it is.
+  CopyFromBlock(e.entities.records, kPreviewEntities, sizeof(e.entities.records));
+  for (uint32_t i = 0; i < entityCount; ++i) {
+    const EntityRecord& r = e.entities.records[i];
+    if (r.texture >= 16 || static_cast<uint32_t>(r.x) >= 2048 || static_cast<uint32_t>(r.y) >= 2048 ||
+        r.scale > 0x100000) {
+      Fail();
+    }
+  }
+
+  // The texture area is large: it is taken only when the editor says it changed.
+  uint32_t generation = LoadWord(kPreviewTextureGeneration);
+  if (generation != e.preview.textureGeneration) {
+    e.preview.textureGeneration = generation;
+    CopyFromBlock(e.textures.slots, kPreviewTextures, sizeof(e.textures.slots));
+  }
+
+  LightingHeader& header = e.staging.lightingHeader;
+  header.mode = LoadWord(kPreviewLightingMode);
+  header.ambient = LoadWord(kPreviewAmbientLevel);
+  header.flashlightOn = LoadWord(kPreviewFlashlightOn);
+  uint32_t lightCount = LoadWord(kPreviewLightCount);
+  header.flashlightRange = LoadWord(kPreviewFlashlightRange);
+  header.flashlightIntensity = LoadWord(kPreviewFlashlightIntensity);
+  header.flashlightCone = LoadWord(kPreviewFlashlightCone);
+  header.formatWord = 1;
+  header.reserved = 0;
+  CopyFromBlock(e.staging.lights, kPreviewLights, sizeof(e.staging.lights));
+  CopyFromBlock(e.staging.lightmap, kPreviewLightmap, sizeof(e.staging.lightmap));
+  if (ValidateLighting(&header, e.staging.lights, lightCount) == 0) Fail();
+  for (uint32_t colour : e.staging.lightmap) {
+    if (colour > 0xFFFFFF) Fail();
+  }
+  ApplyLevelLighting(&header, e.staging.lights, lightCount, e.staging.lightmap);
+
+  // AnimateLights advances the tick first, so the lights show the editor's tick.
+  e.light.lightTick = LoadWord(kPreviewLightTick) - 1u;
+  AnimateLights();
+
+  RenderWorld();
+
+  if (LoadWord(kPreviewSceneFlag) != 0) {
+    e.scene.subtitle = -1;
+    SceneText subtitle;
+    CopyFromBlock(&subtitle, kPreviewSubtitle, sizeof(subtitle));
+    if (subtitle.bytes[0] != 0) {
+      subtitle.bytes[95] = 0;
+      e.sceneTables.texts[0] = subtitle;
+      e.scene.textCount = 1;
+      e.scene.subtitle = 0;
+    }
+    DrawSceneOverlay();
+    uint32_t fade = LoadWord(kPreviewFadeLevel);
+    if (fade > 16) Fail();
+    e.scene.fadeLevel = static_cast<int32_t>(fade);
+    ApplySceneFade();
+  }
+
+  std::memcpy(e.preview.view + kPreviewFrame, e.frame.pixels, sizeof(e.frame.pixels));
+  // One exchange hands the frame over: it also orders the frame writes before it.
+  auto* state = reinterpret_cast<uint32_t*>(e.preview.view + kPreviewState);
+  std::atomic_ref<uint32_t>(*state).exchange(kPreviewDone, std::memory_order_seq_cst);
+}
+}  // namespace
+
+void RunPreview() {
+  EngineState& e = gEngine;
+  if (std::memcmp(e.LaunchLevelPath, kPreviewPrefix, kPreviewPrefixLength) != 0) return;
+
+  PreviewLink& link = e.preview;
+  link.mapping = PlatformOpenSharedMemory(e.LaunchLevelPath + kPreviewPrefixLength);
+  if (link.mapping == kNoHandle) Fail();
+  link.view = static_cast<uint8_t*>(PlatformMapSharedMemory(link.mapping, kPreviewBlockSize));
+  if (link.view == nullptr) Fail();
+  if (std::memcmp(link.view + kPreviewMagic, "MRPV", 4) != 0) Fail();
+  if (LoadWord(kPreviewVersion) != kPreviewVersionNumber) Fail();
+  link.editorProcess = PlatformOpenProcessForWaiting(LoadWord(kPreviewEditorProcessId));
+  if (link.editorProcess == kNoHandle) Fail();
+
+  BuildAngleTables();
+  GenerateTextures();
+
+  for (;;) {
+    if (PlatformProcessHasEnded(link.editorProcess)) EndNormally();
+    uint32_t state = LoadWord(kPreviewState);
+    if (state == kPreviewQuit) EndNormally();
+    if (state != kPreviewRequest) {
+      PlatformSleep(1);
+      continue;
+    }
+    ServeRequest();
+  }
+}

@@ -1,10 +1,96 @@
-// Stand-ins until the game on Linux supports the editor's preview link: every
-// call fails, so preview mode ends with its error code.
+// The editor's shared block and the editor's process on POSIX systems.
+//
+// A block name NAME is the shared-memory object "/NAME". The editor's process
+// is watched through a pidfd where the kernel offers one, and otherwise by
+// probing it with signal 0.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
 #include "platform/platform.h"
 
-PlatformHandle PlatformOpenSharedMemory(const char*) { return kNoHandle; }
-void* PlatformMapSharedMemory(PlatformHandle, uint32_t) { return nullptr; }
-void PlatformUnmapSharedMemory(void*, uint32_t) {}
-PlatformHandle PlatformOpenProcessForWaiting(uint32_t) { return kNoHandle; }
-int PlatformProcessHasEnded(PlatformHandle) { return 1; }
-void PlatformCloseHandle(PlatformHandle) {}
+namespace {
+enum class HandleKind { kMapping, kPidfd, kPid };
+
+struct PosixHandle {
+  HandleKind kind;
+  int fd;     // the shared-memory object or the pidfd; -1 for kPid
+  pid_t pid;  // kPid only
+};
+
+PosixHandle* AsHandle(PlatformHandle handle) { return static_cast<PosixHandle*>(handle); }
+
+int OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+}  // namespace
+
+PlatformHandle PlatformOpenSharedMemory(const char* name) {
+  // An object name is one path component after the leading slash.
+  if (name == nullptr || name[0] == 0 || std::strchr(name, '/') != nullptr) return kNoHandle;
+  std::string path = std::string("/") + name;
+  int fd = shm_open(path.c_str(), O_RDWR, 0);
+  if (fd < 0) return kNoHandle;
+  return new PosixHandle{HandleKind::kMapping, fd, 0};
+}
+
+void* PlatformMapSharedMemory(PlatformHandle mapping, uint32_t size) {
+  PosixHandle* h = AsHandle(mapping);
+  if (h == nullptr || h->kind != HandleKind::kMapping) return nullptr;
+  // Touching a page beyond the end of a shorter object would raise SIGBUS.
+  struct stat st {};
+  if (fstat(h->fd, &st) != 0 || st.st_size < static_cast<off_t>(size)) return nullptr;
+  void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, h->fd, 0);
+  return view == MAP_FAILED ? nullptr : view;
+}
+
+void PlatformUnmapSharedMemory(void* view, uint32_t size) {
+  if (view != nullptr) munmap(view, size);
+}
+
+PlatformHandle PlatformOpenProcessForWaiting(uint32_t processId) {
+  // 0 and the values that read as negative name process groups, not a process.
+  if (processId == 0 || processId > static_cast<uint32_t>(INT_MAX)) return kNoHandle;
+  pid_t pid = static_cast<pid_t>(processId);
+  int fd = OpenPidfd(pid);
+  if (fd >= 0) return new PosixHandle{HandleKind::kPidfd, fd, pid};
+  if (errno == ESRCH) return kNoHandle;
+  // No pidfd here (old kernel or filtered system call): probe with signal 0.
+  // EPERM means the process exists but belongs to someone else.
+  if (kill(pid, 0) != 0 && errno == ESRCH) return kNoHandle;
+  return new PosixHandle{HandleKind::kPid, -1, pid};
+}
+
+int PlatformProcessHasEnded(PlatformHandle process) {
+  PosixHandle* h = AsHandle(process);
+  if (h == nullptr) return 0;
+  if (h->kind == HandleKind::kPidfd) {
+    pollfd p{h->fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0 ? 1 : 0;
+  }
+  if (h->kind == HandleKind::kPid) return kill(h->pid, 0) != 0 && errno == ESRCH ? 1 : 0;
+  return 0;
+}
+
+void PlatformCloseHandle(PlatformHandle handle) {
+  PosixHandle* h = AsHandle(handle);
+  if (h == nullptr) return;
+  if (h->fd >= 0) close(h->fd);
+  delete h;
+}

@@ -1,0 +1,357 @@
+// The editor side of the preview link.
+#include "tools/preview/preview_client.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "app/text1251.h"
+
+extern char** environ;
+
+namespace murok_preview {
+namespace {
+
+uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8;
+}
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return Get16(b, at) | Get16(b, at + 2) << 16;
+}
+
+void Put32(uint8_t* at, uint32_t v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+  at[2] = static_cast<uint8_t>(v >> 16);
+  at[3] = static_cast<uint8_t>(v >> 24);
+}
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+bool ParseLevel(const std::vector<uint8_t>& b, Level* level, std::string* error) {
+  constexpr size_t kHeader = 38;
+  if (b.size() < kHeader) return Fail(error, "file shorter than a level header");
+  if (std::memcmp(b.data(), "MRLV", 4) != 0) return Fail(error, "not a level file (magic)");
+  Level out;
+  out.version = Get16(b, 4);
+  if (out.version < 1 || out.version > 5) return Fail(error, "unknown level version");
+  if (Get16(b, 6) != 32 || Get16(b, 8) != 32) return Fail(error, "level is not 32 by 32");
+  out.startCx = Get16(b, 10);
+  out.startCy = Get16(b, 12);
+  out.startAngle = Get16(b, 14);
+  uint32_t entityCount = Get16(b, 16);
+  out.ceilingColour = Get32(b, 18);
+  out.floorColour = Get32(b, 22);
+  uint32_t portals = out.version >= 2 ? Get16(b, 26) : 0;
+  uint32_t events = out.version >= 4 ? Get16(b, 28) : 0;
+  uint32_t texts = out.version >= 4 ? Get16(b, 30) : 0;
+  uint32_t lights = out.version == 5 ? Get16(b, 34) : 0;
+  if (entityCount > 32 || portals > 16 || events > 128 || texts > 32 || lights > 13)
+    return Fail(error, "a count in the header is too large");
+
+  size_t expected = kHeader + 1024 + 24 * entityCount + 42 * portals + 16 * events + 96 * texts;
+  if (out.version == 5) expected += 32 + 40 * lights + 4096;
+  if (b.size() != expected) return Fail(error, "file size does not match its header");
+
+  size_t at = kHeader;
+  std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), 1024, out.map.begin());
+  at += 1024;
+  for (uint32_t i = 0; i < entityCount; ++i, at += 24) {
+    Entity e;
+    e.x = static_cast<int32_t>(Get32(b, at));
+    e.y = static_cast<int32_t>(Get32(b, at + 4));
+    if (out.version == 1) {  // version 1 stores positions as 16.16
+      e.x >>= 16;
+      e.y >>= 16;
+    }
+    e.texture = Get32(b, at + 8);
+    e.scale = Get32(b, at + 12);
+    e.distanceSq = Get32(b, at + 16);
+    e.behaviour = Get32(b, at + 20);
+    out.entities.push_back(e);
+  }
+  at += 42 * portals + 16 * events + 96 * texts;
+
+  out.lightmap.fill(0x282828);
+  if (out.version == 5) {
+    Lighting& l = out.lighting;
+    l.mode = Get32(b, at);
+    l.ambient = Get32(b, at + 4);
+    l.flashlightOn = Get32(b, at + 8);
+    l.range = Get32(b, at + 12);
+    l.intensity = Get32(b, at + 16);
+    l.cone = Get32(b, at + 20);
+    at += 32;
+    for (uint32_t i = 0; i < lights; ++i, at += 40) {
+      uint32_t w[10];
+      for (int k = 0; k < 10; ++k) w[k] = Get32(b, at + 4 * static_cast<size_t>(k));
+      out.lights.push_back(Light{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]});
+    }
+    for (size_t i = 0; i < 1024; ++i) out.lightmap[i] = Get32(b, at + 4 * i);
+  }
+  *level = std::move(out);
+  return true;
+}
+
+bool ReadLevelFile(const std::string& path, Level* level, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(error, "cannot open " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseLevel(bytes, level, error);
+}
+
+Request RequestForLevel(const Level& level) {
+  Request r;
+  r.cameraX = level.startCx * 64 + 32;
+  r.cameraY = level.startCy * 64 + 32;
+  r.cameraAngle = level.startAngle;
+  r.ceilingColour = level.ceilingColour;
+  r.floorColour = level.floorColour;
+  r.map = level.map;
+  r.entities = level.entities;
+  r.lighting = level.lighting;
+  r.lights = level.lights;
+  r.lightmap = level.lightmap;
+  return r;
+}
+
+// ---- Block ------------------------------------------------------------------
+
+std::unique_ptr<Block> Block::Create(std::string* error) {
+  static std::atomic<uint32_t> counter{0};
+  std::unique_ptr<Block> block(new Block());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = "murok-preview-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      Fail(error, std::string("shm_open: ") + std::strerror(errno));
+      return nullptr;
+    }
+    block->name_ = name;
+    block->fd_ = fd;
+    break;
+  }
+  if (block->fd_ < 0) {
+    Fail(error, "no free block name");
+    return nullptr;
+  }
+  if (ftruncate(block->fd_, kBlockSize) != 0) {
+    Fail(error, std::string("ftruncate: ") + std::strerror(errno));
+    return nullptr;
+  }
+  void* view = mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, block->fd_, 0);
+  if (view == MAP_FAILED) {
+    Fail(error, std::string("mmap: ") + std::strerror(errno));
+    return nullptr;
+  }
+  block->view_ = static_cast<uint8_t*>(view);
+  return block;
+}
+
+Block::~Block() {
+  if (view_) munmap(view_, kBlockSize);
+  if (fd_ >= 0) {
+    close(fd_);
+    shm_unlink(("/" + name_).c_str());
+  }
+}
+
+uint32_t Block::Word(uint32_t at) const {
+  uint32_t v;
+  std::memcpy(&v, view_ + at, 4);
+  return v;
+}
+
+void Block::SetWord(uint32_t at, uint32_t value) { std::memcpy(view_ + at, &value, 4); }
+
+uint32_t Block::State() const {
+  auto* word = reinterpret_cast<uint32_t*>(view_ + offset::kState);
+  return std::atomic_ref<uint32_t>(*word).load(std::memory_order_acquire);
+}
+
+void Block::SetState(uint32_t value) {
+  auto* word = reinterpret_cast<uint32_t*>(view_ + offset::kState);
+  std::atomic_ref<uint32_t>(*word).store(value, std::memory_order_seq_cst);
+}
+
+void Block::WriteHeader(uint32_t editorProcessId) {
+  std::memcpy(view_ + offset::kMagic, "MRPV", 4);
+  SetWord(offset::kVersion, kBlockVersion);
+  SetState(0);
+  SetWord(offset::kEditorProcessId, editorProcessId);
+}
+
+void Block::WriteRequest(const Request& r) {
+  SetWord(offset::kCameraX, r.cameraX);
+  SetWord(offset::kCameraY, r.cameraY);
+  SetWord(offset::kCameraAngle, r.cameraAngle);
+  SetWord(offset::kCeilingColour, r.ceilingColour);
+  SetWord(offset::kFloorColour, r.floorColour);
+  size_t entities = std::min<size_t>(r.entities.size(), 32);
+  SetWord(offset::kEntityCount, static_cast<uint32_t>(entities));
+  SetWord(offset::kSceneFlag, r.sceneFlag);
+  SetWord(offset::kFadeLevel, r.fadeLevel);
+  SetWord(offset::kLightingMode, r.lighting.mode);
+  SetWord(offset::kAmbientLevel, r.lighting.ambient);
+  SetWord(offset::kFlashlightOn, r.lighting.flashlightOn);
+  size_t lights = std::min<size_t>(r.lights.size(), 13);
+  SetWord(offset::kLightCount, static_cast<uint32_t>(lights));
+  SetWord(offset::kFlashlightRange, r.lighting.range);
+  SetWord(offset::kFlashlightIntensity, r.lighting.intensity);
+  SetWord(offset::kFlashlightCone, r.lighting.cone);
+  SetWord(offset::kLightTick, r.lightTick);
+
+  std::memcpy(view_ + offset::kMap, r.map.data(), 1024);
+  std::memset(view_ + offset::kEntities, 0, 32 * sizeof(Entity));
+  if (entities) std::memcpy(view_ + offset::kEntities, r.entities.data(), entities * sizeof(Entity));
+  std::memset(view_ + offset::kSubtitle, 0, 96);
+  std::memcpy(view_ + offset::kSubtitle, r.subtitle.data(), std::min<size_t>(r.subtitle.size(), 96));
+  std::memset(view_ + offset::kLights, 0, 13 * sizeof(Light));
+  if (lights) std::memcpy(view_ + offset::kLights, r.lights.data(), lights * sizeof(Light));
+  for (size_t i = 0; i < 1024; ++i) Put32(view_ + offset::kLightmap + 4 * i, r.lightmap[i]);
+}
+
+void Block::WriteTextures(uint32_t generation, const uint32_t* texels) {
+  std::memcpy(view_ + offset::kTextures, texels, static_cast<size_t>(kTextureTexels) * 4);
+  SetWord(offset::kTextureGeneration, generation);
+}
+
+const uint32_t* Block::Frame() const { return reinterpret_cast<const uint32_t*>(view_ + offset::kFrame); }
+
+std::vector<uint32_t> Block::CopyFrame() const { return std::vector<uint32_t>(Frame(), Frame() + kFramePixels); }
+
+// ---- Engine -----------------------------------------------------------------
+
+std::unique_ptr<Engine> Engine::Start(const std::string& executable, const std::string& blockName,
+                                      std::string* error) {
+  return StartWithArgument(executable, "--preview:" + blockName, error);
+}
+
+std::unique_ptr<Engine> Engine::StartWithArgument(const std::string& executable, const std::string& argument,
+                                                  std::string* error) {
+  std::string program = executable;
+  std::string arg = argument;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Fail(error, "cannot start " + executable + ": " + std::strerror(rc));
+    return nullptr;
+  }
+  std::unique_ptr<Engine> engine(new Engine());
+  engine->pid_ = pid;
+  return engine;
+}
+
+Engine::~Engine() {
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+}
+
+bool Engine::HasEnded() {
+  if (ended_) return true;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r != pid_) return false;
+  ended_ = true;
+  if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) exitCode_ = 128 + WTERMSIG(status);
+  return true;
+}
+
+bool Engine::WaitForEnd(int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!HasEnded()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (uint32_t spins = 0;; ++spins) {
+    if (block.State() == kStateDone) return Outcome::kDone;
+    // A short spin first: a frame takes a millisecond or two.
+    if (spins < 20000) continue;
+    if (engine.HasEnded()) return Outcome::kEngineEnded;
+    if (Clock::now() >= deadline) return Outcome::kTimeout;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+Outcome SendRequest(Block& block, Engine& engine, int timeoutMs) {
+  block.SetState(kStateRequest);
+  return WaitForDone(block, engine, timeoutMs);
+}
+
+// ---- Output -----------------------------------------------------------------
+
+std::vector<uint8_t> EncodeBmp(const uint32_t* pixels) {
+  constexpr uint32_t kPixelBytes = kFramePixels * 4;
+  std::vector<uint8_t> out(54 + kPixelBytes, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  Put32(&out[2], 54 + kPixelBytes);
+  Put32(&out[10], 54);
+  Put32(&out[14], 40);
+  Put32(&out[18], kFrameWidth);
+  Put32(&out[22], static_cast<uint32_t>(-kFrameHeight));  // negative height: top row first
+  out[26] = 1;                                             // planes
+  out[28] = 32;                                            // bits per pixel
+  Put32(&out[34], kPixelBytes);
+  for (int i = 0; i < kFramePixels; ++i) Put32(&out[54 + 4 * static_cast<size_t>(i)], pixels[i]);
+  return out;
+}
+
+bool WriteBmp(const std::string& path, const uint32_t* pixels, std::string* error) {
+  std::vector<uint8_t> bytes = EncodeBmp(pixels);
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return Fail(error, "cannot write " + path);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) return Fail(error, "cannot write " + path);
+  return true;
+}
+
+std::string Utf8To1251(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t before = i;
+    uint32_t cp = text1251::DecodeUtf8(text.data(), text.size(), i);
+    if (cp == 0xFFFFFFFF) {
+      out.push_back('?');
+      i = before + 1;
+      continue;
+    }
+    int byte = text1251::FromCodePoint(cp);
+    out.push_back(byte < 0 ? '?' : static_cast<char>(static_cast<unsigned char>(byte)));
+  }
+  return out;
+}
+
+}  // namespace murok_preview
