@@ -1,4 +1,171 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// The player's view: floor and ceiling fills, then one grid-stepping ray per
+// screen column with a textured wall slice, then sprites and glass.
+//
+// Distances along a ray are "ray units", 256 per world unit (16384 per cell).
+#include "render/raycaster.h"
 
-void RenderWorld() {}
+#include "app/engine_state.h"
+#include "lighting/light_model.h"
+#include "render/sprites.h"
+#include "world/map_grid.h"
+
+namespace {
+
+constexpr int32_t kFarStep = (1 << 30) - 1;  // stands in for a division by a zero direction
+constexpr int32_t kFocalHeight = 0x3BC000;   // 239 * 16384: one cell away is 239 pixels tall
+
+struct Slice {
+  int32_t depth;
+  int32_t h;
+  int32_t top;
+  int32_t bottom;
+  int32_t u;
+};
+
+// Depth, height, clipped rows and texture column of a face met after dist ray units.
+inline Slice MeasureSlice(int32_t dist, int32_t columnCos, int face, int32_t dx, int32_t dy,
+                          int32_t px, int32_t py) {
+  Slice s;
+  int32_t perp = WideMul16(dist, columnCos);
+  if (perp <= 1) perp = 1;
+  s.depth = (perp + 128) >> 8;
+  if (s.depth < 1) s.depth = 1;
+  s.h = kFocalHeight / perp;
+  if (s.h < 1) s.h = 1;
+  const int32_t half = s.h / 2;
+  s.top = 120 - half;
+  if (s.top < 0) s.top = 0;
+  s.bottom = 120 + half;
+  if (s.bottom >= 240) s.bottom = 239;
+  // The 16.16 world coordinate of the hit along the face; two texels per world unit.
+  const int32_t p = face == 0 ? py : px;
+  const int32_t d = face == 0 ? dy : dx;
+  const uint32_t hit = static_cast<uint32_t>(WideMulShift(dist, d, 8)) + static_cast<uint32_t>(p) * 65536u;
+  int32_t u = static_cast<int32_t>((hit >> 15) & 127u);
+  if (face == 0 ? dx > 0 : dy < 0) u = 127 - u;
+  s.u = u;
+  return s;
+}
+
+void FillRows(uint32_t* from, uint32_t* to, uint32_t colour) {
+  for (uint32_t* p = from; p != to; ++p) *p = colour;
+}
+
+}  // namespace
+
+void RenderWorld() {
+  EngineState& g = gEngine;
+  const int32_t px = g.player.x;
+  const int32_t py = g.player.y;
+  const int32_t angle = g.player.angle;
+  const bool lit = g.light.LightingMode != 0;
+  uint32_t* const frame = g.frame.pixels;
+
+  // Floor and ceiling, shaded at the player's own position.
+  ShadeSample(px, py, 0, 0);
+  uint32_t ceiling = ApplyTint(g.world.ceilingColour);
+  uint32_t floor = ApplyTint(g.world.floorColour);
+  if (!lit && g.stats.muzzleTimer != 0) {
+    // One plain addition: a full channel carries into the next.
+    ceiling += 0x202020u;
+    floor += 0x202020u;
+  }
+  FillRows(frame, frame + 120 * kScreenWidth, ceiling);
+  FillRows(frame + 120 * kScreenWidth, frame + 240 * kScreenWidth, floor);
+
+  const int32_t startX = px >> 6;
+  const int32_t startY = py >> 6;
+  for (int c = 0; c < kScreenWidth; ++c) {
+    const int32_t a = (g.tables.ColumnAngleTable[c] + angle) & 511;
+    const int32_t dx = g.tables.CosTable[a];
+    const int32_t dy = g.tables.SinTable[a];
+    const int32_t columnCos = g.tables.ColumnCosTable[c];
+    int32_t mx = startX, my = startY;
+
+    const int32_t deltaX = dx == 0 ? kFarStep : (1 << 30) / (dx < 0 ? -dx : dx);
+    const int32_t deltaY = dy == 0 ? kFarStep : (1 << 30) / (dy < 0 ? -dy : dy);
+    int32_t stepX = 1, stepY = 1, sideX, sideY;
+    if (dx == 0) {
+      sideX = kFarStep;
+    } else if (dx < 0) {
+      stepX = -1;
+      sideX = WideMulShift(px - mx * 64, deltaX, 6);
+    } else {
+      sideX = WideMulShift((mx + 1) * 64 - px, deltaX, 6);
+    }
+    if (dy == 0) {
+      sideY = kFarStep;
+    } else if (dy < 0) {
+      stepY = -1;
+      sideY = WideMulShift(py - my * 64, deltaY, 6);
+    } else {
+      sideY = WideMulShift((my + 1) * 64 - py, deltaY, 6);
+    }
+
+    bool glassSeen = false;
+    int face = 0;
+    int tile = 1;
+    for (;;) {
+      // Sums wrap as unsigned: no signed overflow even for far rays.
+      if (sideX < sideY) {
+        sideX = static_cast<int32_t>(static_cast<uint32_t>(sideX) + static_cast<uint32_t>(deltaX));
+        mx += stepX;
+        face = 0;
+      } else {
+        sideY = static_cast<int32_t>(static_cast<uint32_t>(sideY) + static_cast<uint32_t>(deltaY));
+        my += stepY;
+        face = 1;
+      }
+      tile = TileAt(mx, my);
+      if (tile == kTileGlass) {
+        if (!glassSeen) {
+          glassSeen = true;
+          const int32_t gd = face == 0 ? sideX - deltaX : sideY - deltaY;
+          const Slice gs = MeasureSlice(gd, columnCos, face, dx, dy, px, py);
+          g.glass.depth[c] = gs.depth;
+          g.glass.top[c] = gs.top;
+          g.glass.bottom[c] = gs.bottom;
+          g.glass.height[c] = gs.h;
+          g.glass.texColumn[c] = gs.u;
+          g.glass.face[c] = face;
+        }
+        continue;
+      }
+      if (IsBlocking(tile)) break;
+    }
+    if (!glassSeen) g.glass.depth[c] = 0;
+
+    const int32_t dist = face == 0 ? sideX - deltaX : sideY - deltaY;
+    const Slice s = MeasureSlice(dist, columnCos, face, dx, dy, px, py);
+    g.WallDepth[c] = s.depth;
+
+    const uint32_t* texture = tile == kTilePortal ? g.portalTexture.texels : g.textures.slots[tile & 15];
+    texture += s.u;
+    const uint32_t vstep = 0x800000u / static_cast<uint32_t>(s.h);
+    uint32_t v = static_cast<uint32_t>(s.top - 120 + s.h / 2) * vstep;
+
+    ShadeWallSample(mx, my, face, stepX, stepY, dist, s.depth, dx, dy);
+
+    uint32_t* out = frame + s.top * kScreenWidth + c;
+    uint32_t* const end = frame + s.bottom * kScreenWidth + c;
+    if (lit) {
+      for (; out <= end; out += kScreenWidth, v += vstep) {
+        *out = ApplyTint(texture[((v >> 16) & 127u) * 128u]);
+      }
+    } else if (s.depth >= 700) {
+      for (; out <= end; out += kScreenWidth) *out = 0x111111;
+    } else {
+      // A y-face halves, a depth of 350 or more halves again; two halvings are
+      // a quarter of each channel.
+      const int shift = face + (s.depth >= 350 ? 1 : 0);
+      const uint32_t mask = shift == 0 ? 0xFFFFFFFFu : shift == 1 ? 0xFEFEFEu : 0xFCFCFCu;
+      for (; out <= end; out += kScreenWidth, v += vstep) {
+        *out = (texture[((v >> 16) & 127u) * 128u] & mask) >> shift;
+      }
+    }
+  }
+
+  DrawSprites(1);
+  DrawGlass();
+  DrawSprites(2);
+}

@@ -1,9 +1,111 @@
-// Placeholder: filled in as this part is built.
-#include "app/engine_state.h"
+// The tile grid, its cell queries, the cell-walking line of sight and the
+// built-in level that stands in when no level file loads.
+#include "world/map_grid.h"
 
-int TileAt(int32_t, int32_t) { return 1; }
-void SetTile(int32_t, int32_t, int32_t) {}
-int IsBlocking(int32_t code) { return code != 0 && code != 6; }
-int IsOpenCell(int32_t, int32_t) { return 0; }
-int HasLineOfSight(int32_t, int32_t, int32_t, int32_t) { return 0; }
-void BuildDefaultLevel() {}
+#include "app/engine_state.h"
+#include "lighting/light_state.h"
+#include "scene/scene_player.h"
+
+int TileAt(int32_t cx, int32_t cy) {
+  if (cx < 0 || cx > 31 || cy < 0 || cy > 31) return 1;
+  return gEngine.world.grid.cells[cy * 32 + cx];
+}
+
+void SetTile(int32_t cx, int32_t cy, int32_t code) {
+  if (cx < 0 || cx > 31 || cy < 0 || cy > 31) return;
+  gEngine.world.grid.cells[cy * 32 + cx] = static_cast<uint8_t>(code & 0xFF);
+}
+
+int IsBlocking(int32_t code) { return (code != kTileEmpty && code != kTileOpenDoor) ? 1 : 0; }
+
+int IsOpenCell(int32_t cx, int32_t cy) {
+  if (static_cast<uint32_t>(cx) >= 32u || static_cast<uint32_t>(cy) >= 32u) return 0;
+  const uint8_t code = gEngine.world.grid.cells[cy * 32 + cx];
+  return (code == kTileEmpty || code == kTileOpenDoor || code == kTilePortal) ? 1 : 0;
+}
+
+int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  // Any coordinate outside 0..2047 (negative ones included) sees nothing.
+  if ((static_cast<uint32_t>(x0) | static_cast<uint32_t>(y0) | static_cast<uint32_t>(x1) |
+       static_cast<uint32_t>(y1)) >= 2048u) {
+    return 0;
+  }
+  int32_t cx = x0 >> 6, cy = y0 >> 6;
+  const int32_t tx = x1 >> 6, ty = y1 >> 6;
+  int32_t stepX = 1, dx = x1 - x0;
+  if (dx < 0) { stepX = -1; dx = -dx; }
+  int32_t stepY = 1, dy = y1 - y0;
+  if (dy < 0) { stepY = -1; dy = -dy; }
+  int32_t distX = stepX > 0 ? cx * 64 + 64 - x0 : x0 - cx * 64;
+  int32_t distY = stepY > 0 ? cy * 64 + 64 - y0 : y0 - cy * 64;
+
+  // Coordinates below 2048 keep both products far below 2^31.
+  for (int counter = 65; counter > 0; --counter) {
+    if (cx == tx && cy == ty) return IsOpenCell(cx, cy);
+    const uint32_t costX = dx == 0 ? 0x3FFFFFFFu : static_cast<uint32_t>(distX * dy);
+    const uint32_t costY = dy == 0 ? 0x3FFFFFFFu : static_cast<uint32_t>(distY * dx);
+    if (costX < costY) {
+      cx += stepX;
+      distX += 64;
+    } else if (costY < costX) {
+      cy += stepY;
+      distY += 64;
+    } else {
+      // Through a cell corner: both side cells must be open.
+      if (!IsOpenCell(cx + stepX, cy) || !IsOpenCell(cx, cy + stepY)) return 0;
+      cx += stepX;
+      distX += 64;
+      cy += stepY;
+      distY += 64;
+    }
+    if (!IsOpenCell(cx, cy)) return 0;
+  }
+  return 0;
+}
+
+void BuildDefaultLevel() {
+  WorldState& w = gEngine.world;
+  for (uint8_t& cell : w.grid.cells) cell = 0;
+  for (int i = 0; i < 32; ++i) {
+    SetTile(i, 0, 1);
+    SetTile(i, 31, 1);
+    SetTile(0, i, 1);
+    SetTile(31, i, 1);
+  }
+  for (int cx = 1; cx <= 20; ++cx) SetTile(cx, 8, 3);
+  SetTile(10, 8, kTileClosedDoor);
+  for (int cy = 1; cy <= 24; ++cy) {
+    if (cy != 14) SetTile(20, cy, 2);
+  }
+  SetTile(4, 4, 7);
+  SetTile(7, 4, 7);
+  SetTile(5, 12, 4);
+  SetTile(15, 12, 4);
+  SetTile(8, 18, 7);
+  SetTile(12, 18, 7);
+  SetTile(5, 24, 3);
+  SetTile(6, 24, 3);
+  SetTile(7, 24, kTileClosedDoor);
+  SetTile(8, 24, 3);
+  SetTile(9, 24, 3);
+
+  gEngine.player.x = 160;
+  gEngine.player.y = 160;
+  gEngine.player.angle = 0;
+
+  StopScene();
+  gEngine.scene.eventCount = 0;
+  gEngine.scene.textCount = 0;
+  gEngine.scene.sceneFlags = 0;
+  gEngine.scene.autostart = 0;
+
+  gEngine.entities.count = 0;
+  gEngine.transition.portalCount = 0;
+  gEngine.transition.lastCell = -1;
+
+  w.ceilingColour = 0x383838;
+  w.floorColour = 0x222222;
+  w.levelPath[0] = '\0';
+
+  ResetLighting();
+}
