@@ -17,3 +17,5 @@ constexpr int kExitUsage = 2;
 
 // One entry per subcommand (add new ones to kLevelCommands in main.cpp).
 extern const LevelCommand kCheckCommand;
+extern const LevelCommand kBuildCommand;
+extern const LevelCommand kDumpCommand;

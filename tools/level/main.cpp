@@ -6,7 +6,7 @@
 
 namespace {
 
-const LevelCommand* const kLevelCommands[] = {&kCheckCommand};
+const LevelCommand* const kLevelCommands[] = {&kCheckCommand, &kBuildCommand, &kDumpCommand};
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
