@@ -16,3 +16,21 @@ set_tests_properties(windows.reference_frame PROPERTIES FIXTURES_SETUP windows_r
 
 add_test(NAME windows.window COMMAND murok-window-test $<TARGET_FILE:murok> ${MUROK_WINDOWS_REF}/first-frame.bmp)
 set_tests_properties(windows.window PROPERTIES FIXTURES_REQUIRED windows_reference TIMEOUT 180)
+
+add_executable(murok-preview-test ${MUROK_WINDOWS_TEST_DIR}/preview_test.cpp)
+target_link_libraries(murok-preview-test PRIVATE murok_warnings)
+target_link_options(murok-preview-test PRIVATE -static -static-libgcc -static-libstdc++)
+
+# Comparisons with the Linux build, whose directory the test script passes
+# (MUROK_LINUX_BUILD_DIR: murok-headless, murok and murok-preview).
+set(MUROK_LINUX_BUILD_DIR "" CACHE PATH "Linux build of murok-headless, murok and murok-preview to compare with")
+if(MUROK_LINUX_BUILD_DIR)
+  add_test(NAME windows.headless_matches_linux
+    COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_runs.sh ${MUROK_LINUX_BUILD_DIR}/murok-headless
+      $<TARGET_FILE:murok-headless> ${MUROK_WINDOWS_REF}/runs)
+  set_tests_properties(windows.headless_matches_linux PROPERTIES TIMEOUT 900)
+  add_test(NAME windows.preview_matches_linux
+    COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_preview.sh ${MUROK_LINUX_BUILD_DIR}/murok-preview
+      ${MUROK_LINUX_BUILD_DIR}/murok $<TARGET_FILE:murok-preview-test> $<TARGET_FILE:murok> ${MUROK_WINDOWS_REF}/preview)
+  set_tests_properties(windows.preview_matches_linux PROPERTIES TIMEOUT 600)
+endif()
