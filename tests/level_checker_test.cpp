@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/level_builder.h"
+#include "support/test_support.h"
+
+#ifdef MUROK_LEVEL_EXE
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+};
+
+// Runs murok-level with arguments (already quoted for the shell) in the
+// current directory; stdout only.
+ToolRun RunLevelTool(const std::string& args) {
+  const std::string command = std::string("'") + MUROK_LEVEL_EXE + "' " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ToolRun r = {-1, ""};
+  if (!pipe) return r;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+LevelSpec WithBadPortalName() {
+  LevelSpec s;
+  for (uint8_t i = 0; i < 3; ++i) s.portals.push_back(MakePortal(4 + i, 4, "ok.dat", 2, 2));
+  std::memcpy(s.portals[2].targetName, "next.da\0", 8);
+  return s;
+}
+
+TEST(LevelChecker, ReportsEachFileAndExitsWithTheWorstResult) {
+  ScopedWorkDir dir;
+  WriteLevel(dir, "good.dat", LevelSpec());
+  WriteLevel(dir, "levels/bad.dat", WithBadPortalName());
+  LevelSpec shortFile;
+  shortFile.truncate = 1;
+  WriteLevel(dir, "assets/short.dat", shortFile);
+
+  ToolRun r = RunLevelTool("check good.dat");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "good.dat: ok\n");
+
+  r = RunLevelTool("check good.dat levels/bad.dat assets/short.dat missing.dat " + dir.path() + "/good.dat");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out,
+            "good.dat: ok\n"
+            "levels/bad.dat: rejected: portal 2: target name must end in .dat\n"
+            "assets/short.dat: rejected: file: size 5189 bytes, expected 5190\n"
+            "missing.dat: rejected: file: cannot be opened\n" +
+                dir.path() + "/good.dat: ok\n");
+}
+
+// The file named is the file read: no asset folder is put in front of it,
+// and the start cell is the file's own.
+TEST(LevelChecker, ChecksTheNamedFileWithItsOwnStart) {
+  ScopedWorkDir dir;
+  LevelSpec wallStart;
+  wallStart.startX = 0;
+  WriteLevel(dir, "map.dat", wallStart);
+  WriteLevel(dir, "assets/map.dat", LevelSpec());
+  const ToolRun r = RunLevelTool("check map.dat -- -odd.dat");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out,
+            "map.dat: rejected: start: cell is not 0, 6 or 10\n"
+            "-odd.dat: rejected: file: cannot be opened\n");
+}
+
+TEST(LevelChecker, UsageAndHelp) {
+  ScopedWorkDir dir;
+  struct Case {
+    const char* args;
+    int code;
+    const char* mentions;  // in stdout
+  };
+  const Case cases[] = {
+      {"", 2, ""},
+      {"check", 2, ""},
+      {"check --frobnicate x.dat", 2, ""},
+      {"frobnicate x.dat", 2, ""},
+      {"--help", 0, "check"},
+      {"check --help", 0, "rejected: REASON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun r = RunLevelTool(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+
+#endif  // MUROK_LEVEL_EXE
