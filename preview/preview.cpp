@@ -46,7 +46,9 @@ void CopyFromBlock(void* destination, uint32_t offset, uint32_t size) {
   PlatformExitProcess(0);
 }
 
-void ServeRequest() {
+}  // namespace
+
+void ServePreviewRequest() {
   EngineState& e = gEngine;
 
   uint32_t cameraX = LoadWord(kPreviewCameraX);
@@ -134,7 +136,6 @@ void ServeRequest() {
   auto* state = reinterpret_cast<uint32_t*>(e.preview.view + kPreviewState);
   std::atomic_ref<uint32_t>(*state).exchange(kPreviewDone, std::memory_order_seq_cst);
 }
-}  // namespace
 
 void RunPreview() {
   EngineState& e = gEngine;
@@ -161,6 +162,6 @@ void RunPreview() {
       PlatformSleep(1);
       continue;
     }
-    ServeRequest();
+    ServePreviewRequest();
   }
 }

@@ -54,3 +54,7 @@ struct PreviewLink {
 // Returns at once unless LaunchLevelPath begins with "--preview:"; otherwise
 // serves the editor and ends the process (0 normally, 2 on any error).
 void RunPreview();
+// One request from the block mapped at gEngine.preview.view, whose state word
+// is 1: validates, renders, copies the frame out and sets the state to 2.
+// A value that breaks a rule ends the process with code 2.
+void ServePreviewRequest();
