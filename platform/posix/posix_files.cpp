@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,37 +18,100 @@
 
 namespace {
 constexpr std::size_t kMaxHostPath = 4096;
+constexpr std::size_t kMaxName = 256;
 
 bool Exists(const char* path) {
   struct stat st {};
   return stat(path, &st) == 0;
 }
 
-// Appends text to out at *len; false when it does not fit.
-bool Append(char* out, std::size_t outSize, std::size_t* len, const char* text, std::size_t n) {
-  if (*len + n + 1 > outSize) return false;
-  std::memcpy(out + *len, text, n);
-  *len += n;
-  out[*len] = 0;
-  return true;
+// Calls visit(name) for every entry of folder dir ("" is the working
+// directory). On Linux the entries are read with getdents64 into a stack
+// buffer: opendir would allocate, and a screenshot or a level change inside
+// a running game must not touch the heap.
+template <typename Visit>
+void ForEachEntry(const char* dir, Visit visit) {
+#ifdef __linux__
+  int fd = open(dir[0] ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buf[8192];
+  for (;;) {
+    long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+      unsigned short length;
+      std::memcpy(&length, buf + at + 16, sizeof length);
+      visit(static_cast<const char*>(buf + at + 19));
+      at += length;
+    }
+  }
+  close(fd);
+#else
+  DIR* d = opendir(dir[0] ? dir : ".");
+  if (!d) return;
+  while (dirent* entry = readdir(d)) visit(static_cast<const char*>(entry->d_name));
+  closedir(d);
+#endif
 }
 
-// Finds in folder dir an entry equal to name ignoring ASCII case. Of several,
-// the one first in byte order wins, so the choice does not depend on the
-// order of the directory.
-bool FindNoCase(const char* dir, const char* name, char* found, std::size_t foundSize) {
-  DIR* d = opendir(dir[0] ? dir : ".");
-  if (!d) return false;
+// The entry of dir equal to name ignoring ASCII case, other than name itself,
+// that comes next after previous in byte order ("" for the first).
+bool NextNoCaseMatch(const char* dir, const char* name, const char* previous, char* found) {
   bool have = false;
-  while (dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, name) != 0) continue;
-    if (have && std::strcmp(entry->d_name, found) >= 0) continue;
-    if (std::strlen(entry->d_name) + 1 > foundSize) continue;
-    std::strcpy(found, entry->d_name);
+  ForEachEntry(dir, [&](const char* entry) {
+    if (strcasecmp(entry, name) != 0 || std::strcmp(entry, name) == 0) return;
+    if (std::strcmp(entry, previous) <= 0) return;
+    if (have && std::strcmp(entry, found) >= 0) return;
+    if (std::strlen(entry) >= kMaxName) return;
+    std::strcpy(found, entry);
     have = true;
-  }
-  closedir(d);
+  });
   return have;
+}
+
+// Resolves the components in rest onto resolved (length len): each one as
+// written if it exists, else every other spelling in byte order until the
+// rest of the path resolves too.
+bool ResolveRest(char* resolved, std::size_t len, const char* rest, bool forCreate) {
+  while (*rest == '/') ++rest;
+  if (*rest == 0) return true;
+  const char* end = std::strchr(rest, '/');
+  std::size_t compLen = end ? static_cast<std::size_t>(end - rest) : std::strlen(rest);
+  if (compLen >= kMaxName) return false;
+  char comp[kMaxName];
+  std::memcpy(comp, rest, compLen);
+  comp[compLen] = 0;
+  bool last = true;
+  for (const char* q = rest + compLen; *q; ++q)
+    if (*q != '/') last = false;
+
+  std::size_t base = len;
+  if (base > 0 && resolved[base - 1] != '/') resolved[base++] = '/';
+  if (base + kMaxName + 1 > kMaxHostPath) return false;
+  char folder[kMaxHostPath];
+  std::memcpy(folder, resolved, len);
+  folder[len] = 0;
+
+  auto tryName = [&](const char* name) {
+    std::size_t n = std::strlen(name);
+    std::memcpy(resolved + base, name, n + 1);
+    return ResolveRest(resolved, base + n, rest + compLen, forCreate);
+  };
+  std::memcpy(resolved + base, comp, compLen + 1);
+  if (Exists(resolved) && tryName(comp)) return true;
+  char previous[kMaxName] = "";
+  char found[kMaxName];
+  while (NextNoCaseMatch(folder, comp, previous, found)) {
+    if (tryName(found)) return true;
+    std::strcpy(previous, found);
+  }
+  if (forCreate && last) {
+    std::memcpy(resolved + base, comp, compLen + 1);
+    return true;
+  }
+  resolved[len] = 0;
+  return false;
 }
 
 PlatformHandle HandleOf(int fd) { return reinterpret_cast<PlatformHandle>(static_cast<intptr_t>(fd) + 1); }
@@ -59,54 +123,20 @@ int PosixResolvePath(const char* enginePath, char* out, std::size_t outSize, int
   out[0] = 0;
   if (!enginePath) return 0;
   std::size_t n = std::strlen(enginePath);
-  if (n + 1 > outSize) return 0;
+  if (n + 1 > outSize || n + 1 > kMaxHostPath) return 0;
   for (std::size_t i = 0; i <= n; ++i) out[i] = enginePath[i] == '\\' ? '/' : enginePath[i];
   if (n == 0) return 0;
   if (Exists(out)) return 1;
 
   // Not there as written: walk it component by component.
-  char written[kMaxHostPath];
-  if (n + 1 > sizeof written) return 0;
-  std::memcpy(written, out, n + 1);
   char resolved[kMaxHostPath];
   std::size_t len = 0;
-  resolved[0] = 0;
-  const char* p = written;
-  if (*p == '/') {
-    Append(resolved, sizeof resolved, &len, "/", 1);
-    while (*p == '/') ++p;
-  }
-  while (*p) {
-    const char* end = std::strchr(p, '/');
-    std::size_t compLen = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
-    bool last = true;
-    for (const char* q = p + compLen; *q; ++q)
-      if (*q != '/') last = false;
-    char comp[kMaxHostPath];
-    std::memcpy(comp, p, compLen);
-    comp[compLen] = 0;
-
-    if (len > 0 && resolved[len - 1] != '/' && !Append(resolved, sizeof resolved, &len, "/", 1)) return 0;
-    std::size_t folderEnd = len;
-    if (!Append(resolved, sizeof resolved, &len, comp, compLen)) return 0;
-    if (!Exists(resolved)) {
-      char folder[kMaxHostPath];
-      std::memcpy(folder, resolved, folderEnd);
-      folder[folderEnd] = 0;
-      char found[256];
-      if (FindNoCase(folder, comp, found, sizeof found)) {
-        len = folderEnd;
-        resolved[len] = 0;
-        if (!Append(resolved, sizeof resolved, &len, found, std::strlen(found))) return 0;
-      } else if (!(forCreate && last)) {
-        return 0;
-      }
-    }
-    p += compLen;
-    while (*p == '/') ++p;
-  }
-  if (len + 1 > outSize) return 0;
-  std::memcpy(out, resolved, len + 1);
+  if (out[0] == '/') resolved[len++] = '/';
+  resolved[len] = 0;
+  if (!ResolveRest(resolved, len, out, forCreate != 0)) return 0;
+  std::size_t total = std::strlen(resolved);
+  if (total + 1 > outSize) return 0;
+  std::memcpy(out, resolved, total + 1);
   return 1;
 }
 

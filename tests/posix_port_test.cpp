@@ -1,0 +1,83 @@
+// The POSIX port rules: engine paths with '\' and any letter case, and the
+// command line string the engine's parser reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_port.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string ReadThrough(const char* enginePath) {
+  PlatformHandle f = PlatformOpenFileForReading(enginePath);
+  if (f == kNoHandle) return "<none>";
+  char buf[64] = {};
+  uint32_t got = 0;
+  EXPECT_TRUE(PlatformReadFile(f, buf, sizeof buf - 1, &got));
+  EXPECT_EQ(PlatformFileSize(f), got);
+  PlatformCloseFile(f);
+  return std::string(buf, got);
+}
+
+TEST(PosixPaths, BackslashesAndLetterCaseAreResolvedComponentByComponent) {
+  ScopedWorkDir dir;
+  dir.WriteText("Assets/Levels/Map2.DAT", "two");
+  dir.WriteText("assets/map.dat", "one");
+  dir.WriteText("Assets/sounds/x.wav", "wav");
+  const struct {
+    const char* path;
+    const char* content;
+  } cases[] = {
+      {"assets\\map.dat", "one"},           // as written
+      {"ASSETS\\MAP.DAT", "one"},           // "Assets" matches first but holds no map.dat
+      {"assets\\levels\\map2.dat", "two"},  // a folder only in the other spelling
+      {"Assets/Levels/Map2.DAT", "two"},
+      {"assets\\\\levels\\map2.dat", "two"},  // doubled separator
+      {"assets\\sounds\\X.WAV", "wav"},
+      {"assets\\missing.dat", "<none>"},
+      {"assets", "<none>"},  // a folder is not a file
+      {"", "<none>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadThrough(c.path), c.content) << c.path;
+}
+
+TEST(PosixPaths, WritingReplacesTheFileOfAnySpellingOrCreatesItAsWritten) {
+  ScopedWorkDir dir;
+  dir.WriteText("Shots/Screenshot.BMP", "old");
+  auto write = [](const char* path, const char* text) {
+    PlatformHandle f = PlatformCreateFileForWriting(path);
+    ASSERT_NE(f, kNoHandle) << path;
+    uint32_t done = 0;
+    EXPECT_TRUE(PlatformWriteFile(f, text, static_cast<uint32_t>(std::strlen(text)), &done));
+    EXPECT_EQ(done, std::strlen(text));
+    PlatformCloseFile(f);
+  };
+  write("shots\\screenshot.bmp", "new");
+  EXPECT_EQ(dir.ReadFile("Shots/Screenshot.BMP"), std::vector<uint8_t>({'n', 'e', 'w'}));
+  write("shots\\other.bmp", "x");
+  EXPECT_EQ(dir.ReadFile("Shots/other.bmp").size(), 1u);
+  EXPECT_EQ(PlatformCreateFileForWriting("nofolder\\f.bmp"), kNoHandle);
+}
+
+TEST(PosixCommandLine, ArgumentsWithBlanksAreQuotedForTheEnginesParser) {
+  EXPECT_EQ(PosixBuildCommandLine("murok", {}), "murok");
+  EXPECT_EQ(PosixBuildCommandLine("murok", {"maps\\a.dat", "adventure"}), "murok maps\\a.dat adventure");
+  EXPECT_EQ(PosixBuildCommandLine("/opt/my games/murok", {"my level.dat", "tab\there", ""}),
+            "\"/opt/my games/murok\" \"my level.dat\" \"tab\there\" \"\"");
+
+  // The engine's own parser sees the argument whole, without the quotes.
+  static std::string line;
+  line = PosixBuildCommandLine("/opt/my games/murok", {"my level.dat", "noweapons"});
+  ResetEngineState();
+  HeadlessReset();
+  HeadlessSetCommandLine(line.c_str());
+  ParseCommandLine();
+  EXPECT_STREQ(gEngine.LaunchLevelPath, "my level.dat");
+  EXPECT_EQ(gEngine.settings.weaponsEnabled, 0);
+}
+
+}  // namespace
