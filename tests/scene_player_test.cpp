@@ -262,3 +262,35 @@ TEST_F(ScenePlayerTest, PortalEventContinuesTheDarkness) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenePlayerTest, SceneKeysThroughThePlayerUpdate) {
+  Script({MakeEvent(0, kSceneShowText, 0), MakeEvent(0, kScenePlaySound, 1), MakeEvent(9, kSceneEnd)},
+         {"A", "a.wav"});
+  // C and Tab in one frame: started and stopped before any event runs.
+  gEngine.input.sceneRequest = 1;
+  gEngine.input.skipRequest = 1;
+  UpdatePlayer();
+  EXPECT_EQ(gEngine.scene.playing, 0);
+  EXPECT_EQ(gEngine.scene.nextEvent, 0);
+  EXPECT_EQ(gEngine.scene.subtitle, -1);
+  ASSERT_EQ(HeadlessSoundCallCount(), 2);  // two stops, no play
+  EXPECT_STREQ(HeadlessSoundCalls()[1].path, "");
+
+  // The automatic start waits for the transition fade to finish.
+  gEngine.input.sceneRequest = 0;
+  gEngine.input.skipRequest = 0;
+  gEngine.scene.autostart = 1;
+  gEngine.transition.phase = 3;
+  UpdatePlayer();
+  EXPECT_EQ(gEngine.scene.playing, 0);
+  EXPECT_EQ(gEngine.scene.autostart, 1);
+  gEngine.transition.phase = 0;
+  UpdatePlayer();
+  EXPECT_EQ(gEngine.scene.playing, 1);
+  EXPECT_EQ(gEngine.scene.subtitle, 0);  // ticked in the start frame
+  EXPECT_EQ(gEngine.scene.tick, 1);
+}
+
+}  // namespace
