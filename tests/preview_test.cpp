@@ -175,8 +175,11 @@ pid_t SpawnSleeper() {
 
 // ---- Handshake ------------------------------------------------------------------
 
-TEST_F(PreviewLinkTest, ServesRequestsUntilAskedToQuit) {
-  StartEngine();
+TEST_F(PreviewLinkTest, ServesRequestsUntilAskedToQuitAndPrintsNothing) {
+  ScopedWorkDir dir;
+  std::string error;
+  engine_ = mp::Engine::StartWithArgument(MUROK_GAME_EXE, "--preview:" + block_->name(), &error, dir.path() + "/out.txt");
+  ASSERT_NE(engine_, nullptr) << error;
   std::vector<uint32_t> first = Frame();
   EXPECT_NE(first[0], kUntouched);
   EXPECT_EQ(block_->State(), mp::kStateDone);
@@ -194,6 +197,7 @@ TEST_F(PreviewLinkTest, ServesRequestsUntilAskedToQuit) {
   block_->SetWord(mp::offset::kCameraAngle, request_.cameraAngle);
   EXPECT_EQ(Frame(), first);
   Quit();
+  EXPECT_TRUE(dir.ReadFile("out.txt").empty());
 }
 
 TEST_F(PreviewLinkTest, OtherStateValuesLeaveTheEnginePolling) {

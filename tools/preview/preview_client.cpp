@@ -249,12 +249,19 @@ std::unique_ptr<Engine> Engine::Start(const std::string& executable, const std::
 }
 
 std::unique_ptr<Engine> Engine::StartWithArgument(const std::string& executable, const std::string& argument,
-                                                  std::string* error) {
+                                                  std::string* error, const std::string& outputFile) {
   std::string program = executable;
   std::string arg = argument;
   char* argv[] = {program.data(), arg.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv, environ);
+  int rc = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     Fail(error, "cannot start " + executable + ": " + std::strerror(rc));
     return nullptr;

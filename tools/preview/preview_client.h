@@ -148,9 +148,11 @@ class Engine {
  public:
   static std::unique_ptr<Engine> Start(const std::string& executable, const std::string& blockName,
                                        std::string* error);
-  // Starts with exactly this argument after the program name.
+  // Starts with exactly this argument after the program name. With an
+  // output file, the engine's standard output and error go into it.
   static std::unique_ptr<Engine> StartWithArgument(const std::string& executable,
-                                                   const std::string& argument, std::string* error);
+                                                   const std::string& argument, std::string* error,
+                                                   const std::string& outputFile = "");
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
