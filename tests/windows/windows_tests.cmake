@@ -21,6 +21,10 @@ add_executable(murok-preview-test ${MUROK_WINDOWS_TEST_DIR}/preview_test.cpp)
 target_link_libraries(murok-preview-test PRIVATE murok_warnings)
 target_link_options(murok-preview-test PRIVATE -static -static-libgcc -static-libstdc++)
 
+add_executable(murok-dump-tables ${MUROK_WINDOWS_TEST_DIR}/dump_tables.cpp)
+target_link_libraries(murok-dump-tables PRIVATE murok_engine murok_warnings)
+target_link_options(murok-dump-tables PRIVATE -static -static-libgcc -static-libstdc++)
+
 # Comparisons with the Linux build, whose directory the test script passes
 # (MUROK_LINUX_BUILD_DIR: murok-headless, murok and murok-preview).
 set(MUROK_LINUX_BUILD_DIR "" CACHE PATH "Linux build of murok-headless, murok and murok-preview to compare with")
@@ -28,6 +32,10 @@ if(MUROK_LINUX_BUILD_DIR)
   add_test(NAME windows.headless_matches_linux
     COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_runs.sh ${MUROK_LINUX_BUILD_DIR}/murok-headless
       $<TARGET_FILE:murok-headless> ${MUROK_WINDOWS_REF}/runs)
+  add_test(NAME windows.angle_tables_match_linux
+    COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_tables.sh ${MUROK_LINUX_BUILD_DIR}/libmurok_engine.a
+      $<TARGET_FILE:murok-dump-tables> ${MUROK_WINDOWS_REF}/tables)
+  set_tests_properties(windows.angle_tables_match_linux PROPERTIES TIMEOUT 300)
   set_tests_properties(windows.headless_matches_linux PROPERTIES TIMEOUT 900)
   add_test(NAME windows.preview_matches_linux
     COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_preview.sh ${MUROK_LINUX_BUILD_DIR}/murok-preview
