@@ -3,6 +3,8 @@
 //   window_test MUROK_EXE [REFERENCE_BMP]
 // REFERENCE_BMP is the first frame of the built-in level from the headless
 // runner; the window must show exactly that frame, each pixel as a 4x4 block.
+#define WINVER 0x0A00  // the DPI-awareness calls of Windows 10
+#define _WIN32_WINNT 0x0A00
 #include <windows.h>
 
 #include <cstdio>
@@ -78,6 +80,23 @@ std::string CompareWithReference(const std::vector<uint32_t>& shot, const uint32
   return "";
 }
 
+// The embedded manifest (resource 1 of type RT_MANIFEST) declares per-monitor
+// (v2) DPI awareness, with the older dpiAware switch for systems before it.
+std::string ManifestProblem(const std::string& exe) {
+  HMODULE image = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!image) return "cannot load the executable as data";
+  std::string text;
+  if (HRSRC res = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+    HGLOBAL data = LoadResource(image, res);
+    text.assign(static_cast<const char*>(LockResource(data)), SizeofResource(image, res));
+  }
+  FreeLibrary(image);
+  if (text.empty()) return "no manifest resource";
+  if (text.find(">PerMonitorV2<") == std::string::npos) return "manifest does not ask for PerMonitorV2";
+  if (text.find(">true</dpiAware>") == std::string::npos) return "manifest does not set dpiAware true";
+  return "";
+}
+
 int Fail(PROCESS_INFORMATION& pi, const char* what) {
   std::fprintf(stderr, "FAIL: %s\n", what);
   TerminateProcess(pi.hProcess, 99);
@@ -100,6 +119,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::string manifest = ManifestProblem(exe);
+  if (!manifest.empty()) {
+    std::fprintf(stderr, "FAIL: %s\n", manifest.c_str());
+    return 1;
+  }
+  std::printf("manifest declares PerMonitorV2 DPI awareness\n");
   PROCESS_INFORMATION pi;
   if (!StartProcess(exe, "", MakeTempWorkDir("murok-window-test"), &pi)) return 1;
 
@@ -112,6 +137,11 @@ int main(int argc, char** argv) {
   std::printf("window of class %s found\n", kClassName);
   if (!IsWindowVisible(data.window)) return Fail(pi, "window is not visible");
 
+  // Per monitor: the manifest's dpiAwareness was read (dpiAware alone gives
+  // system awareness). Wine does not tell v1 from v2 for a window.
+  DPI_AWARENESS awareness = GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(data.window));
+  std::printf("window DPI awareness %d (0 unaware, 1 system, 2 per monitor)\n", static_cast<int>(awareness));
+  if (awareness != DPI_AWARENESS_PER_MONITOR_AWARE) return Fail(pi, "the window is not per-monitor DPI aware");
   RECT client{};
   GetClientRect(data.window, &client);
   std::printf("client area %ldx%ld\n", client.right - client.left, client.bottom - client.top);

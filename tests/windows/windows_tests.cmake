@@ -42,3 +42,9 @@ if(MUROK_LINUX_BUILD_DIR)
       ${MUROK_LINUX_BUILD_DIR}/murok $<TARGET_FILE:murok-preview-test> $<TARGET_FILE:murok> ${MUROK_WINDOWS_REF}/preview)
   set_tests_properties(windows.preview_matches_linux PROPERTIES TIMEOUT 600)
 endif()
+
+# Every Wine test uses the build's own prefix (made by scripts/test-windows.sh),
+# never the user's ~/.wine. DISPLAY comes from the caller (Xvfb in the script).
+get_property(MUROK_WINDOWS_TESTS_ALL DIRECTORY PROPERTY TESTS)
+set_tests_properties(${MUROK_WINDOWS_TESTS_ALL} PROPERTIES ENVIRONMENT
+  "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
