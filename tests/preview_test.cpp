@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -225,6 +226,48 @@ TEST_F(PreviewLinkTest, EndsWith0WhenTheEditorProcessEnds) {
   waitpid(editor, &status, 0);
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(block_->State(), mp::kStateDone);
+}
+
+// The editor may write the block while a request is served. Whatever the
+// engine reads must either pass the checks as read or end the engine with 2;
+// a value fetched again after its check would get past it some of the time.
+TEST_F(PreviewLinkTest, BlockChangingDuringRequestsNeverGetsPastTheChecks) {
+  struct Field {
+    uint32_t offset, good, bad;
+  };
+  const Field fields[] = {
+      {mp::offset::kLightCount, 3, 200},
+      {mp::offset::kEntityCount, 3, 5000},
+      {mp::offset::kCameraX, 300, 0x7FFFFFFF},
+      {mp::offset::kMap + 600, 0, 0xFFFFFFFF},
+  };
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.offset);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+      std::atomic_ref<uint32_t> word(*reinterpret_cast<uint32_t*>(block_->bytes() + f.offset));
+      for (uint32_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        word.store((i & 1) ? f.bad : f.good, std::memory_order_relaxed);
+      }
+    });
+    // A double fetch is as likely to trip the check as to slip past it, so
+    // the engine is restarted after each refusal.
+    int requests = 0;
+    for (int start = 0; start < 10 && requests < 100; ++start) {
+      block_->SetState(0);
+      StartEngine();
+      while (requests < 100 && mp::SendRequest(*block_, *engine_, kRequestTimeoutMs) == mp::Outcome::kDone) {
+        ++requests;
+      }
+      if (requests < 100) {
+        EXPECT_EQ(ExitCode(), 2);
+      }
+    }
+    stop = true;
+    editor.join();
+    block_->SetWord(f.offset, f.good);
+    if (!engine_->HasEnded()) Quit();
+  }
 }
 
 // ---- Start failures -------------------------------------------------------------
