@@ -304,7 +304,6 @@ class Parser {
   uint32_t lightmapDefault_ = 0x282828;
   struct CellColour { int x0, y0, x1, y1; uint32_t colour; };
   std::vector<CellColour> cellColours_;
-  bool sawLighting_ = false;
 };
 
 std::optional<ParseFailure> Parser::Number(const Token& t, int64_t lo, int64_t hi, int64_t& v,
