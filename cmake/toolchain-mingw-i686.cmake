@@ -25,3 +25,8 @@ find_program(MUROK_WINE NAMES wine)
 if(MUROK_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MUROK_WINE})
 endif()
+
+# The GoogleTest suite is a Linux build (there is no mingw GoogleTest); the
+# Windows side has its own Wine tests (tests/windows).
+set(MUROK_BUILD_TESTS OFF CACHE BOOL "Build the tests")
+set(MUROK_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks")

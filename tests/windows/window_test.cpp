@@ -1,8 +1,9 @@
 // Starts murok.exe, finds its window by class, checks the client area and the
 // presented picture, closes the window and expects exit code 0.
-//   window_test MUROK_EXE [REFERENCE_BMP]
-// REFERENCE_BMP is the first frame of the built-in level from the headless
-// runner; the window must show exactly that frame, each pixel as a 4x4 block.
+//   window_test MUROK_EXE [REFERENCE_BMP [WORK_DIR [GAME_ARGUMENTS...]]]
+// REFERENCE_BMP is the first frame of the same start from the headless runner
+// (a still view); the window must show exactly that frame, each pixel as a 4x4
+// block. Without WORK_DIR the game runs in an empty directory: built-in level.
 #define WINVER 0x0A00  // the DPI-awareness calls of Windows 10
 #define _WIN32_WINNT 0x0A00
 #include <windows.h>
@@ -126,7 +127,10 @@ int main(int argc, char** argv) {
   }
   std::printf("manifest declares PerMonitorV2 DPI awareness\n");
   PROCESS_INFORMATION pi;
-  if (!StartProcess(exe, "", MakeTempWorkDir("murok-window-test"), &pi)) return 1;
+  std::string workDir = argc > 3 ? WindowsPath(argv[3]) : MakeTempWorkDir("murok-window-test");
+  std::string gameArgs;
+  for (int i = 4; i < argc; ++i) gameArgs += (gameArgs.empty() ? "" : " ") + std::string(argv[i]);
+  if (!StartProcess(exe, gameArgs, workDir, &pi)) return 1;
 
   FindData data{pi.dwProcessId, nullptr};
   for (int i = 0; i < 300 && !data.window; ++i) {  // up to 30 s for a cold Wine

@@ -17,6 +17,16 @@ set_tests_properties(windows.reference_frame PROPERTIES FIXTURES_SETUP windows_r
 add_test(NAME windows.window COMMAND murok-window-test $<TARGET_FILE:murok> ${MUROK_WINDOWS_REF}/first-frame.bmp)
 set_tests_properties(windows.window PROPERTIES FIXTURES_REQUIRED windows_reference TIMEOUT 180)
 
+# The same with a level file named on the command line, read from assets\.
+add_test(NAME windows.level_reference_frame
+  COMMAND bash -c "python3 '${MUROK_WINDOWS_TEST_DIR}/make_runs.py' '${MUROK_WINDOWS_REF}/levels' && \
+    '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:murok-headless>' --dir '${MUROK_WINDOWS_REF}/levels/plain' \
+    --frames 1 --shot '1:${MUROK_WINDOWS_REF}/gate-frame.bmp' -- gate.dat")
+set_tests_properties(windows.level_reference_frame PROPERTIES FIXTURES_SETUP windows_level_reference TIMEOUT 120)
+add_test(NAME windows.window_level COMMAND murok-window-test $<TARGET_FILE:murok> ${MUROK_WINDOWS_REF}/gate-frame.bmp
+  ${MUROK_WINDOWS_REF}/levels/plain gate.dat)
+set_tests_properties(windows.window_level PROPERTIES FIXTURES_REQUIRED windows_level_reference TIMEOUT 180)
+
 add_executable(murok-preview-test ${MUROK_WINDOWS_TEST_DIR}/preview_test.cpp)
 target_link_libraries(murok-preview-test PRIVATE murok_warnings)
 target_link_options(murok-preview-test PRIVATE -static -static-libgcc -static-libstdc++)
