@@ -14,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -522,6 +523,64 @@ TEST_F(PreviewLinkTest, TextureAreaIsTakenOnlyWhenItsGenerationChanges) {
   StartEngine();
   EXPECT_EQ(Frame(), green);
   Quit();
+}
+
+// ---- The murok-preview command ----------------------------------------------------
+
+namespace {
+int RunCommand(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(PreviewCommand, WritesTheFrameOfALevelFileAsABmp) {
+  const std::string command = std::string(MUROK_BINARY_DIR) + "/murok-preview";
+  if (access(command.c_str(), X_OK) != 0) GTEST_SKIP() << "no murok-preview";
+
+  LevelSpec v5 = ViewLevel();
+  // Version 1: positions in 16.16, no portals, no lighting section.
+  LevelSpec v1 = ViewLevel();
+  v1.version = 1;
+  v1.portals.clear();
+  v1.SetCell(20, 16, 1);
+  for (EntityRecord& e : v1.entities) {
+    e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) << 16);
+    e.y = static_cast<int32_t>(static_cast<uint32_t>(e.y) << 16);
+  }
+
+  ScopedWorkDir dir;
+  WriteLevel(dir, "v5.dat", v5);
+  WriteLevel(dir, "v1.dat", v1);
+  EXPECT_EQ(RunCommand({command, "--cell", "4,15", "--angle", "40", "--tick", "9", dir.path() + "/v5.dat",
+                        dir.path() + "/v5.bmp"}),
+            0);
+  EXPECT_EQ(RunCommand({command, "--pos", "300,1000", "--lighting", "1", dir.path() + "/v1.dat", dir.path() + "/v1.bmp"}),
+            0);
+  EXPECT_EQ(RunCommand({command, "--pos", "2048,1000", dir.path() + "/v1.dat", dir.path() + "/bad.bmp"}), 2);
+  EXPECT_EQ(RunCommand({command, dir.path() + "/missing.dat", dir.path() + "/bad.bmp"}), 1);
+  EXPECT_EQ(RunCommand({command, "--help"}), 0);
+
+  const uint8_t header[54] = {'B', 'M', 0x36, 0xB0, 4, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                              0x40, 1, 0, 0, 0x10, 0xFF, 0xFF, 0xFF, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0xB0, 4};
+  auto pixelsOf = [&](const std::string& name) {
+    std::vector<uint8_t> bytes = dir.ReadFile(name);
+    EXPECT_EQ(bytes.size(), 307254u);
+    bytes.resize(307254);
+    EXPECT_TRUE(std::equal(header, header + 54, bytes.begin()));
+    std::vector<uint32_t> pixels(320 * 240);
+    std::memcpy(pixels.data(), bytes.data() + 54, pixels.size() * 4);
+    return pixels;
+  };
+  EXPECT_EQ(pixelsOf("v5.bmp"), GameFrame(v5, Camera{4 * 64 + 32, 15 * 64 + 32, 40, 9}));
+  EXPECT_EQ(pixelsOf("v1.bmp"), GameFrame(v1, Camera{300, 1000, 0, 0}, [] { gEngine.light.LightingMode = 1; }));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/bad.bmp"));
 }
 
 #endif  // MUROK_HAVE_PREVIEW_CLIENT && MUROK_GAME_EXE
