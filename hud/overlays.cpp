@@ -26,8 +26,10 @@ void DrawOverlays() {
 
   if (gEngine.settings.infoHud == 1) {
     DrawText(8, 8, kTitleLine, 0xFFFF00);
-    DrawText(250, 8, "FPS: ", 0x00FFFF);
-    DrawNumber(282, 8, static_cast<uint32_t>(gEngine.shell.fps), 0x00FFFF);
+    // The minimap panel would cover the readout at y 8; it moves just below the panel then.
+    const int32_t fpsY = gEngine.settings.minimapShown != 0 ? 78 : 8;
+    DrawText(250, fpsY, "FPS: ", 0x00FFFF);
+    DrawNumber(282, fpsY, static_cast<uint32_t>(gEngine.shell.fps), 0x00FFFF);
     FillRect(0, 215, 320, 25, 0x101010);
     DrawText(10, 218, "WASD: Move / Strafe | Shift: Run", 0xFFFFFF);
     DrawText(10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);

@@ -236,6 +236,20 @@ TEST_F(OverlaysTest, InformationHud) {
   DrawText(10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
   EXPECT_EQ(got, Snapshot());
 
+  // With the minimap on, the readout moves below the panel so that it stays visible.
+  ClearFrame();
+  gEngine.settings.minimapShown = 1;
+  DrawOverlays();
+  const Frame withMap = Snapshot();
+  ClearFrame();
+  DrawText(250, 78, "FPS: ", 0x00FFFF);
+  DrawNumber(282, 78, 61, 0x00FFFF);
+  for (int y = 78; y < 87; ++y)
+    for (int x = 250; x < 320; ++x) ASSERT_EQ(withMap[y * 320 + x], Px(x, y)) << x << "," << y;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 250; x < 320; ++x) ASSERT_NE(withMap[y * 320 + x], 0x00FFFFu) << x << "," << y;
+  gEngine.settings.minimapShown = 0;
+
   // Only the value 1 turns it on.
   ClearFrame();
   const Frame clean = Snapshot();
