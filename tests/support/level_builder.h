@@ -71,7 +71,7 @@ LightRecord MakeLight(uint32_t x, uint32_t y, uint32_t radius, uint32_t intensit
                       uint32_t type = kLightSteady, uint32_t flags = kLightActive,
                       uint32_t colour = 0xFFFFFF, uint32_t fadeStep = 0);
 
-// Byte offsets of the sections in a file built from spec (before overrides
+// Byte offsets of the sections in a file built from a LevelSpec (before overrides
 // of trailing/truncate), for tests that patch a field.
 struct LevelLayout {
   size_t map, entities, portals, events, texts, lighting, lights, lightmap, end;
