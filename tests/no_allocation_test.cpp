@@ -31,7 +31,8 @@ inline void Count() {
 
 #ifdef MUROK_COUNT_WITH_SANITIZER
 // The sanitizer owns malloc and operator new; it reports every allocation to this hook.
-#include <sanitizer/allocator_interface.h>
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                        void (*onFree)(const volatile void*));
 namespace {
 void OnMalloc(const volatile void*, size_t) { Count(); }
 void OnFree(const volatile void*) {}
@@ -137,7 +138,7 @@ TEST(NoAllocation, RunningFramesNeverAllocates) {
   // Self-check: the counter sees an allocation made here.
   gAllocations = 0;
   gCounting = true;
-  void* probe = std::malloc(64);
+  void* volatile probe = std::malloc(64);
   gCounting = false;
   std::free(probe);
   ASSERT_GT(gAllocations, 0) << "the allocation counter is not working";
