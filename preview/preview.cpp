@@ -48,13 +48,14 @@ void CopyFromBlock(void* destination, uint32_t offset, uint32_t size) {
 
 }  // namespace
 
-void ServePreviewRequest() {
+int ServePreviewBlock(uint8_t* view) {
   EngineState& e = gEngine;
+  e.preview.view = view;
 
   uint32_t cameraX = LoadWord(kPreviewCameraX);
   uint32_t cameraY = LoadWord(kPreviewCameraY);
   uint32_t cameraAngle = LoadWord(kPreviewCameraAngle);
-  if (cameraX >= 2048 || cameraY >= 2048) Fail();
+  if (cameraX >= 2048 || cameraY >= 2048) return 2;
   e.player.x = static_cast<int32_t>(cameraX);
   e.player.y = static_cast<int32_t>(cameraY);
   e.player.angle = static_cast<int32_t>(cameraAngle & 511);
@@ -64,12 +65,12 @@ void ServePreviewRequest() {
   e.world.floorColour = LoadWord(kPreviewFloorColour);
 
   uint32_t entityCount = LoadWord(kPreviewEntityCount);
-  if (entityCount > kMaxEntities) Fail();
+  if (entityCount > kMaxEntities) return 2;
   e.entities.count = static_cast<int32_t>(entityCount);
 
   CopyFromBlock(e.world.grid.cells, kPreviewMap, kMapCells);
   for (uint8_t code : e.world.grid.cells) {
-    if (code > 15) Fail();
+    if (code > 15) return 2;
   }
 
   // All 32 records are copied; only the counted ones must be valid. The
@@ -79,7 +80,7 @@ void ServePreviewRequest() {
     const EntityRecord& r = e.entities.records[i];
     if (r.texture >= 16 || static_cast<uint32_t>(r.x) >= 2048 || static_cast<uint32_t>(r.y) >= 2048 ||
         r.scale > 0x100000) {
-      Fail();
+      return 2;
     }
   }
 
@@ -102,9 +103,9 @@ void ServePreviewRequest() {
   header.reserved = 0;
   CopyFromBlock(e.staging.lights, kPreviewLights, sizeof(e.staging.lights));
   CopyFromBlock(e.staging.lightmap, kPreviewLightmap, sizeof(e.staging.lightmap));
-  if (ValidateLighting(&header, e.staging.lights, lightCount) == 0) Fail();
+  if (ValidateLighting(&header, e.staging.lights, lightCount) == 0) return 2;
   for (uint32_t colour : e.staging.lightmap) {
-    if (colour > 0xFFFFFF) Fail();
+    if (colour > 0xFFFFFF) return 2;
   }
   ApplyLevelLighting(&header, e.staging.lights, lightCount, e.staging.lightmap);
 
@@ -126,7 +127,7 @@ void ServePreviewRequest() {
     }
     DrawSceneOverlay();
     uint32_t fade = LoadWord(kPreviewFadeLevel);
-    if (fade > 16) Fail();
+    if (fade > 16) return 2;
     e.scene.fadeLevel = static_cast<int32_t>(fade);
     ApplySceneFade();
   }
@@ -135,6 +136,11 @@ void ServePreviewRequest() {
   // One exchange hands the frame over: it also orders the frame writes before it.
   auto* state = reinterpret_cast<uint32_t*>(e.preview.view + kPreviewState);
   std::atomic_ref<uint32_t>(*state).exchange(kPreviewDone, std::memory_order_seq_cst);
+  return 0;
+}
+
+void ServePreviewRequest() {
+  if (ServePreviewBlock(gEngine.preview.view) != 0) Fail();
 }
 
 void RunPreview() {

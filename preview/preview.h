@@ -58,3 +58,7 @@ void RunPreview();
 // is 1: validates, renders, copies the frame out and sets the state to 2.
 // A value that breaks a rule ends the process with code 2.
 void ServePreviewRequest();
+// The same request served from the block at view (kept in
+// gEngine.preview.view) without ending the process: 0 when the frame was
+// handed over (state 2), 2 when a value broke a rule (state word left at 1).
+int ServePreviewBlock(uint8_t* view);

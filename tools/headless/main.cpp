@@ -18,24 +18,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "tools/headless/input_script.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
 
 namespace {
-
-enum class EventKind { KeyDown, KeyUp, FocusOff, FocusOn, Close };
-
-struct ScriptEvent {
-  uint32_t frame;
-  EventKind kind;
-  int key;
-};
 
 struct Shot {
   uint32_t frame;
@@ -69,19 +63,6 @@ constexpr char kUsage[] =
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "murok-headless: %s\n", message.c_str());
   std::exit(2);
-}
-
-// A positive decimal frame number.
-bool ParseFrame(const std::string& text, uint32_t* out) {
-  if (text.empty() || text.size() > 9) return false;
-  uint32_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint32_t>(c - '0');
-  }
-  if (v == 0) return false;
-  *out = v;
-  return true;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -128,69 +109,13 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-int KeyCode(const std::string& name) {
-  static const struct {
-    const char* name;
-    int code;
-  } kKeys[] = {
-      {"W", kVkW},       {"A", kVkA},         {"S", kVkS},         {"D", kVkD},       {"E", kVkE},
-      {"M", kVkM},       {"C", kVkC},         {"R", kVkR},         {"F", kVkF},       {"H", kVkH},
-      {"L", kVkL},       {"1", kVk1},         {"2", kVk2},         {"3", kVk3},       {"4", kVk4},
-      {"5", kVk5},       {"UP", kVkUp},       {"DOWN", kVkDown},   {"LEFT", kVkLeft}, {"RIGHT", kVkRight},
-      {"SPACE", kVkSpace}, {"SHIFT", kVkShift}, {"CTRL", kVkControl}, {"LBUTTON", kVkLButton},
-      {"TAB", kVkTab},   {"ESC", kVkEscape},  {"F1", kVkF1},       {"F12", kVkF12},
-  };
-  for (const auto& k : kKeys)
-    if (name == k.name) return k.code;
-  if (name.size() == 4 && name[0] == '0' && name[1] == 'x' && std::isxdigit(static_cast<unsigned char>(name[2])) &&
-      std::isxdigit(static_cast<unsigned char>(name[3])))
-    return static_cast<int>(std::strtol(name.c_str() + 2, nullptr, 16));
-  return -1;
-}
-
-std::vector<std::string> SplitWords(const std::string& s) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
 std::vector<ScriptEvent> ReadScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("cannot read the input script " + path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<ScriptEvent> events;
-  std::string text;
-  int number = 0;
-  while (std::getline(in, text)) {
-    ++number;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    std::vector<std::string> w = SplitWords(text);
-    if (w.empty() || w[0][0] == '#') continue;
-    auto bad = [&](const std::string& why) {
-      Fail(path + ":" + std::to_string(number) + ": " + why + ": " + text);
-    };
-    ScriptEvent e {};
-    if (!ParseFrame(w[0], &e.frame)) bad("expected a frame number from 1");
-    if (w.size() == 2 && w[1] == "close") {
-      e.kind = EventKind::Close;
-    } else if (w.size() == 3 && w[1] == "focus" && (w[2] == "off" || w[2] == "on")) {
-      e.kind = w[2] == "off" ? EventKind::FocusOff : EventKind::FocusOn;
-    } else if (w.size() == 3 && (w[2] == "down" || w[2] == "up")) {
-      e.key = KeyCode(w[1]);
-      if (e.key < 0) bad("unknown key " + w[1]);
-      e.kind = w[2] == "down" ? EventKind::KeyDown : EventKind::KeyUp;
-    } else {
-      bad("expected 'F KEY down', 'F KEY up', 'F focus off', 'F focus on' or 'F close'");
-    }
-    events.push_back(e);
-  }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  std::string error;
+  if (!ParseInputScript(text, events, error)) Fail(path + ":" + error);
   return events;
 }
 

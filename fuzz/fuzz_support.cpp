@@ -1,0 +1,65 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "app/engine_state.h"
+#include "platform/headless/headless.h"
+
+void FuzzBootEngine() {
+  ResetEngineState();
+  HeadlessReset();
+  HeadlessSetCommandLine("murok");
+  BuildAngleTables();
+  GenerateTextures();
+  ResetLighting();
+  BuildDefaultLevel();
+  ResetEntityState();
+}
+
+namespace {
+const uint8_t* EngineBytes() { return reinterpret_cast<const uint8_t*>(&gEngine); }
+size_t OffsetOf(const void* field) { return static_cast<size_t>(static_cast<const uint8_t*>(field) - EngineBytes()); }
+}  // namespace
+
+void FuzzSaveState(std::vector<uint8_t>& out) {
+  out.resize(sizeof(EngineState));
+  std::memcpy(out.data(), &gEngine, sizeof(EngineState));
+}
+
+bool FuzzLiveStateEquals(const std::vector<uint8_t>& saved) {
+  struct Range {
+    size_t at, size;
+  } skip[2] = {{OffsetOf(&gEngine.staging), sizeof gEngine.staging},
+               {OffsetOf(&gEngine.texturePackBuffer), sizeof gEngine.texturePackBuffer}};
+  if (skip[0].at > skip[1].at) std::swap(skip[0], skip[1]);
+  size_t from = 0;
+  for (const Range& r : skip) {
+    if (std::memcmp(EngineBytes() + from, saved.data() + from, r.at - from) != 0) return false;
+    from = r.at + r.size;
+  }
+  return std::memcmp(EngineBytes() + from, saved.data() + from, sizeof(EngineState) - from) == 0;
+}
+
+void FuzzRestoreState(const std::vector<uint8_t>& saved) { std::memcpy(static_cast<void*>(&gEngine), saved.data(), sizeof(EngineState)); }
+void FuzzFail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+void FuzzCheckInvariants() {
+  const EngineState& e = gEngine;
+  FUZZ_CHECK(e.player.x >= 0 && e.player.x < 2048);
+  FUZZ_CHECK(e.player.y >= 0 && e.player.y < 2048);
+  FUZZ_CHECK(e.player.angle >= 0 && e.player.angle < 512);
+  FUZZ_CHECK(e.entities.count >= 0 && e.entities.count <= kMaxEntities);
+  FUZZ_CHECK(e.transition.portalCount >= 0 && e.transition.portalCount <= kMaxPortals);
+  FUZZ_CHECK(e.scene.eventCount >= 0 && e.scene.eventCount <= kMaxSceneEvents);
+  FUZZ_CHECK(e.scene.textCount >= 0 && e.scene.textCount <= kMaxSceneTexts);
+  FUZZ_CHECK(e.light.LightingMode >= 0 && e.light.LightingMode <= 2);
+  FUZZ_CHECK(std::memchr(e.world.levelPath, 0, sizeof e.world.levelPath) != nullptr);
+  FUZZ_CHECK(std::memchr(e.LaunchLevelPath, 0, sizeof e.LaunchLevelPath) != nullptr);
+  for (uint8_t c : e.world.grid.cells) FUZZ_CHECK(c <= 15);
+}
