@@ -19,3 +19,5 @@ constexpr int kExitUsage = 2;
 extern const LevelCommand kCheckCommand;
 extern const LevelCommand kBuildCommand;
 extern const LevelCommand kDumpCommand;
+extern const LevelCommand kMapCommand;
+extern const LevelCommand kRenderCommand;

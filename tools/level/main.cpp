@@ -6,7 +6,8 @@
 
 namespace {
 
-const LevelCommand* const kLevelCommands[] = {&kCheckCommand, &kBuildCommand, &kDumpCommand};
+const LevelCommand* const kLevelCommands[] = {&kCheckCommand, &kBuildCommand, &kDumpCommand, &kMapCommand,
+                                              &kRenderCommand};
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,

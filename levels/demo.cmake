@@ -1,0 +1,54 @@
+# The demo episode: the texture pack and the levels, built into assets/ of the
+# source tree, where the game finds them when started from the repository
+# root. Every level must pass 'murok-level check', or the build fails.
+if(CMAKE_CROSSCOMPILING OR NOT TARGET murok-level OR NOT TARGET murok-texpack)
+  return()
+endif()
+
+file(GLOB MUROK_ARTGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp)
+add_executable(murok-artgen ${MUROK_ARTGEN_SOURCES} ${CMAKE_SOURCE_DIR}/tools/levelsrc/bmp_image.cpp)
+target_include_directories(murok-artgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(murok-artgen PRIVATE murok_engine murok_platform_headless murok_warnings)
+
+set(MUROK_DEMO_ART_DIR ${CMAKE_BINARY_DIR}/demo-art)
+set(MUROK_DEMO_ART)
+foreach(i RANGE 0 15)
+  if(i LESS 10)
+    set(i "0${i}")
+  endif()
+  list(APPEND MUROK_DEMO_ART ${MUROK_DEMO_ART_DIR}/texture${i}.bmp)
+endforeach()
+add_custom_command(OUTPUT ${MUROK_DEMO_ART}
+  COMMAND murok-artgen ${MUROK_DEMO_ART_DIR}
+  DEPENDS murok-artgen
+  COMMENT "Drawing the demo textures" VERBATIM)
+
+set(MUROK_DEMO_PACK ${CMAKE_SOURCE_DIR}/assets/textures/texturepack.bin)
+add_custom_command(OUTPUT ${MUROK_DEMO_PACK}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/assets/textures
+  COMMAND murok-texpack build ${MUROK_DEMO_ART} -o ${MUROK_DEMO_PACK}
+  DEPENDS ${MUROK_DEMO_ART} murok-texpack
+  COMMENT "Packing assets/textures/texturepack.bin" VERBATIM)
+
+file(GLOB MUROK_DEMO_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.lvl)
+set(MUROK_DEMO_LEVELS)
+foreach(src ${MUROK_DEMO_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  set(staged ${CMAKE_BINARY_DIR}/demo-levels/${name}.dat)
+  set(out ${CMAKE_SOURCE_DIR}/assets/${name}.dat)
+  # Built and checked beside the build first, so a rejected level never
+  # reaches assets/.
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/demo-levels
+    COMMAND murok-level build ${src} -o ${staged}
+    COMMAND murok-level check ${staged}
+    COMMAND ${CMAKE_COMMAND} -E copy ${staged} ${out}
+    DEPENDS ${src} murok-level
+    COMMENT "Building assets/${name}.dat" VERBATIM)
+  list(APPEND MUROK_DEMO_LEVELS ${out})
+endforeach()
+
+add_custom_target(murok-demo ALL DEPENDS ${MUROK_DEMO_PACK} ${MUROK_DEMO_LEVELS})
+if(TARGET murok)
+  add_dependencies(murok murok-demo)
+endif()

@@ -1,0 +1,188 @@
+// murok-texpack: builds the game's texture pack (assets/textures/texturepack.bin)
+// from 128x128 images and turns a pack back into images.
+//
+// Pack layout: "MRTX", uint16 version 1, uint16 count 1..16, then count
+// textures of 128x128 texels, row by row from the top, each a little-endian
+// uint32 0x00RRGGBB. Texture n replaces slot n of the game's bank; in the
+// sprite slots the exact colour 0xFF00FF is transparent.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/levelsrc/bmp_image.h"
+
+namespace {
+
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+constexpr int kSide = 128;
+constexpr size_t kTextureBytes = kSide * kSide * 4;
+
+void Help(FILE* out) {
+  std::fprintf(out,
+               "usage: murok-texpack build IMAGE... -o texturepack.bin\n"
+               "       murok-texpack dump texturepack.bin -o DIR\n"
+               "\n"
+               "build  packs 1 to 16 images of 128x128 pixels (BMP: 8-bit palette,\n"
+               "       24-bit or 32-bit, bottom-up or top-down) into a texture pack.\n"
+               "       The first image becomes texture slot 0, the next slot 1, and so\n"
+               "       on; the game keeps its own textures in the slots after the last.\n"
+               "       Slots 10 to 15 are sprites: magenta (#FF00FF) is transparent\n"
+               "       there. The alpha byte of 32-bit images is not used.\n"
+               "dump   writes each texture of a pack as DIR/textureNN.bmp (24-bit).\n"
+               "\n"
+               "The game reads assets/textures/texturepack.bin at start-up.\n"
+               "\n"
+               "Exit status: 0 on success, 1 when an input is rejected or an output\n"
+               "cannot be written, 2 on a usage error.\n");
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Splits "ARGS... -o OUT" into the inputs and the output.
+bool SplitArgs(int argc, char** argv, std::vector<std::string>& inputs, std::string& output) {
+  bool optionsDone = false;
+  for (int i = 2; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!optionsDone && !std::strcmp(a, "--")) {
+      optionsDone = true;
+    } else if (!optionsDone && !std::strcmp(a, "-o")) {
+      if (i + 1 >= argc) return false;
+      output = argv[++i];
+    } else if (!optionsDone && a[0] == '-' && a[1] != 0) {
+      std::fprintf(stderr, "murok-texpack: unknown option '%s'\n", a);
+      return false;
+    } else {
+      inputs.emplace_back(a);
+    }
+  }
+  return !output.empty();
+}
+
+int Build(const std::vector<std::string>& inputs, const std::string& output) {
+  if (inputs.empty()) {
+    std::fprintf(stderr, "murok-texpack build: no image given\n");
+    return kExitUsage;
+  }
+  if (inputs.size() > 16) {
+    std::fprintf(stderr, "murok-texpack build: a pack holds at most 16 textures, %zu images given\n", inputs.size());
+    return kExitFailed;
+  }
+  std::vector<uint8_t> pack = {'M', 'R', 'T', 'X', 1, 0, static_cast<uint8_t>(inputs.size()), 0};
+  for (const std::string& path : inputs) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
+      std::fprintf(stderr, "murok-texpack build: %s: cannot read the file\n", path.c_str());
+      return kExitFailed;
+    }
+    Image image;
+    std::string error;
+    if (!DecodeBmp(bytes, image, error)) {
+      std::fprintf(stderr, "murok-texpack build: %s: %s\n", path.c_str(), error.c_str());
+      return kExitFailed;
+    }
+    if (image.width != kSide || image.height != kSide) {
+      std::fprintf(stderr, "murok-texpack build: %s: the image is %dx%d, textures must be 128x128\n", path.c_str(),
+                   image.width, image.height);
+      return kExitFailed;
+    }
+    for (uint32_t c : image.pixels) Put32(pack, c);
+  }
+  if (!WriteFile(output, pack)) {
+    std::fprintf(stderr, "murok-texpack build: cannot write %s\n", output.c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int Dump(const std::vector<std::string>& inputs, const std::string& dir) {
+  if (inputs.size() != 1) {
+    std::fprintf(stderr, "murok-texpack dump: give one pack\n");
+    return kExitUsage;
+  }
+  const std::string& path = inputs[0];
+  std::vector<uint8_t> b;
+  if (!ReadFile(path, b)) {
+    std::fprintf(stderr, "murok-texpack dump: %s: cannot read the file\n", path.c_str());
+    return kExitFailed;
+  }
+  if (b.size() < 8 || std::memcmp(b.data(), "MRTX", 4) != 0) {
+    std::fprintf(stderr, "murok-texpack dump: %s: not a texture pack (no MRTX header)\n", path.c_str());
+    return kExitFailed;
+  }
+  const unsigned version = b[4] | (b[5] << 8), count = b[6] | (b[7] << 8);
+  if (version != 1) {
+    std::fprintf(stderr, "murok-texpack dump: %s: unknown pack version %u\n", path.c_str(), version);
+    return kExitFailed;
+  }
+  if (count < 1 || count > 16) {
+    std::fprintf(stderr, "murok-texpack dump: %s: texture count %u, a pack holds 1 to 16\n", path.c_str(), count);
+    return kExitFailed;
+  }
+  if (b.size() != 8 + count * kTextureBytes) {
+    std::fprintf(stderr, "murok-texpack dump: %s: the file is %zu bytes, %u textures need %zu\n", path.c_str(),
+                 b.size(), count, 8 + count * kTextureBytes);
+    return kExitFailed;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (unsigned t = 0; t < count; ++t) {
+    Image image(kSide, kSide);
+    const uint8_t* p = b.data() + 8 + t * kTextureBytes;
+    for (int i = 0; i < kSide * kSide; ++i, p += 4) image.pixels[i] = (p[2] << 16) | (p[1] << 8) | p[0];
+    char name[32];
+    std::snprintf(name, sizeof name, "texture%02u.bmp", t);
+    const std::string out = (std::filesystem::path(dir) / name).string();
+    if (!WriteFile(out, EncodeBmp24(image))) {
+      std::fprintf(stderr, "murok-texpack dump: cannot write %s\n", out.c_str());
+      return kExitFailed;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Help(stderr);
+    return kExitUsage;
+  }
+  const std::string command = argv[1];
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      Help(stdout);
+      return kExitOk;
+    }
+  if (command != "build" && command != "dump") {
+    std::fprintf(stderr, "murok-texpack: unknown command '%s'\n\n", command.c_str());
+    Help(stderr);
+    return kExitUsage;
+  }
+  std::vector<std::string> inputs;
+  std::string output;
+  if (!SplitArgs(argc, argv, inputs, output)) {
+    Help(stderr);
+    return kExitUsage;
+  }
+  return command == "build" ? Build(inputs, output) : Dump(inputs, output);
+}
