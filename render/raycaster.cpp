@@ -116,7 +116,7 @@ void RenderWorld() {
         my += stepY;
         face = 1;
       }
-      tile = TileAt(mx, my);
+      tile = GridTileAt(g.world.grid, mx, my);  // the inline form of TileAt
       if (tile == kTileGlass) {
         if (!glassSeen) {
           glassSeen = true;
@@ -149,8 +149,11 @@ void RenderWorld() {
     uint32_t* out = frame + s.top * kScreenWidth + c;
     uint32_t* const end = frame + s.bottom * kScreenWidth + c;
     if (lit) {
+      // ApplyTint per texel, with this slice's tint read once: the frame
+      // stores could otherwise alias it and force a reload per texel.
+      const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
       for (; out <= end; out += kScreenWidth, v += vstep) {
-        *out = ApplyTint(texture[((v >> 16) & 127u) * 128u]);
+        *out = TintColour(texture[((v >> 16) & 127u) * 128u], red, green, blue);
       }
     } else if (s.depth >= 700) {
       for (; out <= end; out += kScreenWidth) *out = 0x111111;

@@ -10,11 +10,19 @@ namespace {
 
 inline uint32_t Halve(uint32_t colour) { return (colour & 0xFEFEFEu) >> 1; }
 
-// The fixed darkening of unlit surfaces by depth.
-inline uint32_t DarkenByDepth(uint32_t texel, int32_t depth) {
-  if (depth < 350) return texel;
-  if (depth < 700) return Halve(texel);
-  return 0x111111;
+// Rows y0..y1 of one sprite over its chosen columns; magenta is left out.
+template <typename Shade>
+inline void DrawSpriteRows(uint32_t* frame, const uint32_t* texture, const int16_t* columns,
+                           const int16_t* texColumns, int32_t count, int32_t y0, int32_t y1,
+                           uint32_t v, int32_t step, Shade shade) {
+  for (int32_t y = y0; y <= y1; ++y, v += static_cast<uint32_t>(step)) {
+    const uint32_t* const row = texture + ((v >> 16) & 127u) * 128u;
+    uint32_t* const out = frame + y * kScreenWidth;
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t texel = row[texColumns[k]];
+      if (texel != kTransparentTexel) out[columns[k]] = shade(texel);
+    }
+  }
 }
 
 }  // namespace
@@ -52,6 +60,8 @@ void DrawSprites(int pass) {
   uint32_t* const frame = g.frame.pixels;
   const int32_t* const glassDepth = g.glass.depth;
   const int32_t* const wallDepth = g.WallDepth;
+  int16_t columns[kScreenWidth];
+  int16_t texColumns[kScreenWidth];
 
   for (int32_t n = 0; n < count; ++n) {
     const EntityRecord& e = records[g.SpriteOrder[n]];
@@ -84,7 +94,10 @@ void DrawSprites(int pass) {
     const int32_t step = 0x800000 / size;
     ShadeSample(e.x, e.y, depth, 0);
 
-    const uint32_t vStart = static_cast<uint32_t>(y0 - top) * static_cast<uint32_t>(step);
+    // Pick the columns first, then draw row by row: the frame and the texture
+    // are both read along their rows. Every pixel of a sprite is independent,
+    // so the order gives the same picture.
+    int32_t shown = 0;
     for (int32_t x = x0; x <= x1; ++x) {
       const int32_t glass = glassDepth[x];
       if (pass == 1) {
@@ -93,17 +106,39 @@ void DrawSprites(int pass) {
         continue;
       }
       if (depth >= wallDepth[x]) continue;  // drawn only strictly in front of the wall
-      const uint32_t* const column = texture + (WideMul16(x - left, step) & 127);
-      uint32_t v = vStart;
-      uint32_t* out = frame + y0 * kScreenWidth + x;
-      for (int32_t y = y0; y <= y1; ++y, out += kScreenWidth, v += static_cast<uint32_t>(step)) {
-        const uint32_t texel = column[((v >> 16) & 127u) * 128u];
-        if (texel == kTransparentTexel) continue;
-        *out = lit ? ApplyTint(texel) : DarkenByDepth(texel, depth);
-      }
+      columns[shown] = static_cast<int16_t>(x);
+      texColumns[shown] = static_cast<int16_t>(WideMul16(x - left, step) & 127);
+      ++shown;
+    }
+    if (shown == 0) continue;
+
+    const uint32_t vStart = static_cast<uint32_t>(y0 - top) * static_cast<uint32_t>(step);
+    if (lit) {
+      // ApplyTint per texel, with the sprite's tint read once.
+      const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
+      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step,
+                     [=](uint32_t t) { return TintColour(t, red, green, blue); });
+    } else if (depth < 350) {
+      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step,
+                     [](uint32_t t) { return t; });
+    } else if (depth < 700) {
+      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step, Halve);
+    } else {
+      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step,
+                     [](uint32_t) { return 0x111111u; });
     }
   }
 }
+
+// What a streak adds to the blend, by (texture column + texture row) & 63:
+// two diagonal streaks, 4 texels wide, every 64 texels.
+constexpr uint32_t StreakAdd(uint32_t s) { return (s <= 3 || (s >= 24 && s <= 27)) ? 0x203040u : 0u; }
+constexpr struct StreakTable {
+  uint32_t add[64];
+  constexpr StreakTable() : add() {
+    for (uint32_t s = 0; s < 64; ++s) add[s] = StreakAdd(s);
+  }
+} kStreaks;
 
 void DrawGlass() {
   EngineState& g = gEngine;
@@ -116,24 +151,33 @@ void DrawGlass() {
     const int32_t b = g.glass.bottom[c];
     const int32_t h = g.glass.height[c];
     const uint32_t u = static_cast<uint32_t>(g.glass.texColumn[c]);
-    const int face = g.glass.face[c];
     const uint32_t vstep = 0x800000u / static_cast<uint32_t>(h);
     uint32_t v = static_cast<uint32_t>(t - 120 + h / 2) * vstep;
-    const bool sideBand = u < 6 || u > 121;
+    // The unlit darkening, applied in every mode (glass is never tinted): a
+    // y-face halves, a depth of 350 or more halves again (two halvings are a
+    // quarter of each channel), from 700 on the texel is flat 0x111111.
+    const int shift = (g.glass.face[c] ? 1 : 0) + (d >= 350 ? 1 : 0);
+    const uint32_t mask = d >= 700 ? 0u : shift == 0 ? 0xFFFFFFFFu : shift == 1 ? 0xFEFEFEu : 0xFCFCFCu;
+    const uint32_t flat = d >= 700 ? 0x111111u : 0u;
+    const uint32_t* const column = texture + u;
+    const uint32_t* const streaks = kStreaks.add;
     uint32_t* out = frame + t * kScreenWidth + c;
-    for (int32_t y = t; y <= b; ++y, out += kScreenWidth, v += vstep) {
-      const uint32_t tv = (v >> 16) & 127u;
-      uint32_t texel = texture[tv * 128u + u];
-      if (face) texel = Halve(texel);
-      texel = DarkenByDepth(texel, d);  // glass is never tinted by the light model
-      if (sideBand || tv < 6 || tv > 121) {
-        *out = texel;  // the opaque frame band
-        continue;
+    uint32_t* const end = frame + b * kScreenWidth + c;
+    if (u < 6 || u > 121) {
+      // The whole column lies in the opaque frame band.
+      for (; out <= end; out += kScreenWidth, v += vstep) {
+        *out = ((column[((v >> 16) & 127u) * 128u] & mask) >> shift) | flat;
       }
-      uint32_t blend = Halve(*out) + Halve(texel);
-      const uint32_t s = (u + tv) & 63u;
-      if (s <= 3 || (s >= 24 && s <= 27)) blend += 0x203040u;  // streaks, one plain addition
-      *out = blend;
+      continue;
+    }
+    for (; out <= end; out += kScreenWidth, v += vstep) {
+      const uint32_t tv = (v >> 16) & 127u;
+      const uint32_t texel = ((column[tv * 128u] & mask) >> shift) | flat;
+      if (tv - 6u > 115u) {
+        *out = texel;  // rows 0..5 and 122..127: the opaque frame band
+      } else {
+        *out = Halve(*out) + Halve(texel) + streaks[(u + tv) & 63u];  // 50% blend, one plain addition
+      }
     }
   }
 }

@@ -6,23 +6,27 @@
 #include "lighting/light_state.h"
 #include "scene/scene_player.h"
 
-int TileAt(int32_t cx, int32_t cy) {
-  if (cx < 0 || cx > 31 || cy < 0 || cy > 31) return 1;
-  return gEngine.world.grid.cells[cy * 32 + cx];
-}
+int TileAt(int32_t cx, int32_t cy) { return GridTileAt(gEngine.world.grid, cx, cy); }
 
 void SetTile(int32_t cx, int32_t cy, int32_t code) {
   if (cx < 0 || cx > 31 || cy < 0 || cy > 31) return;
   gEngine.world.grid.cells[cy * 32 + cx] = static_cast<uint8_t>(code & 0xFF);
 }
 
-int IsBlocking(int32_t code) { return (code != kTileEmpty && code != kTileOpenDoor) ? 1 : 0; }
+namespace {
 
-int IsOpenCell(int32_t cx, int32_t cy) {
+// Bit n is set when tile code n is open to sight: 0, 6 and 10.
+constexpr uint32_t kOpenCodes = (1u << kTileEmpty) | (1u << kTileOpenDoor) | (1u << kTilePortal);
+
+inline int OpenAt(const uint8_t* cells, int32_t cx, int32_t cy) {
   if (static_cast<uint32_t>(cx) >= 32u || static_cast<uint32_t>(cy) >= 32u) return 0;
-  const uint8_t code = gEngine.world.grid.cells[cy * 32 + cx];
-  return (code == kTileEmpty || code == kTileOpenDoor || code == kTilePortal) ? 1 : 0;
+  const uint32_t code = cells[cy * 32 + cx];
+  return code < 32u ? static_cast<int>((kOpenCodes >> code) & 1u) : 0;
 }
+
+}  // namespace
+
+int IsOpenCell(int32_t cx, int32_t cy) { return OpenAt(gEngine.world.grid.cells, cx, cy); }
 
 int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   // Any coordinate outside 0..2047 (negative ones included) sees nothing.
@@ -30,35 +34,40 @@ int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
        static_cast<uint32_t>(y1)) >= 2048u) {
     return 0;
   }
+  const uint8_t* const cells = gEngine.world.grid.cells;
   int32_t cx = x0 >> 6, cy = y0 >> 6;
   const int32_t tx = x1 >> 6, ty = y1 >> 6;
   int32_t stepX = 1, dx = x1 - x0;
   if (dx < 0) { stepX = -1; dx = -dx; }
   int32_t stepY = 1, dy = y1 - y0;
   if (dy < 0) { stepY = -1; dy = -dy; }
-  int32_t distX = stepX > 0 ? cx * 64 + 64 - x0 : x0 - cx * 64;
-  int32_t distY = stepY > 0 ? cy * 64 + 64 - y0 : y0 - cy * 64;
+  const int32_t distX = stepX > 0 ? cx * 64 + 64 - x0 : x0 - cx * 64;
+  const int32_t distY = stepY > 0 ? cy * 64 + 64 - y0 : y0 - cy * 64;
 
-  // Coordinates below 2048 keep both products far below 2^31.
+  // Which boundary comes first is decided by comparing distX * dy with
+  // distY * dx; both grow by 64 times the other delta per cell crossed, and
+  // stay far below 2^31 for coordinates under 2048.
+  uint32_t costX = dx == 0 ? 0x3FFFFFFFu : static_cast<uint32_t>(distX * dy);
+  uint32_t costY = dy == 0 ? 0x3FFFFFFFu : static_cast<uint32_t>(distY * dx);
+  const uint32_t growX = dx == 0 ? 0u : static_cast<uint32_t>(dy) * 64u;
+  const uint32_t growY = dy == 0 ? 0u : static_cast<uint32_t>(dx) * 64u;
   for (int counter = 65; counter > 0; --counter) {
-    if (cx == tx && cy == ty) return IsOpenCell(cx, cy);
-    const uint32_t costX = dx == 0 ? 0x3FFFFFFFu : static_cast<uint32_t>(distX * dy);
-    const uint32_t costY = dy == 0 ? 0x3FFFFFFFu : static_cast<uint32_t>(distY * dx);
+    if (cx == tx && cy == ty) return OpenAt(cells, cx, cy);
     if (costX < costY) {
       cx += stepX;
-      distX += 64;
+      costX += growX;
     } else if (costY < costX) {
       cy += stepY;
-      distY += 64;
+      costY += growY;
     } else {
       // Through a cell corner: both side cells must be open.
-      if (!IsOpenCell(cx + stepX, cy) || !IsOpenCell(cx, cy + stepY)) return 0;
+      if (!OpenAt(cells, cx + stepX, cy) || !OpenAt(cells, cx, cy + stepY)) return 0;
       cx += stepX;
-      distX += 64;
+      costX += growX;
       cy += stepY;
-      distY += 64;
+      costY += growY;
     }
-    if (!IsOpenCell(cx, cy)) return 0;
+    if (!OpenAt(cells, cx, cy)) return 0;
   }
   return 0;
 }

@@ -1,0 +1,62 @@
+// The benchmark suite's main: the console output of Google Benchmark, then the
+// ratios registered by the benchmark files, computed from this run's times.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratios.h"
+
+namespace {
+
+std::vector<BenchRatio>& Ratios() {
+  static std::vector<BenchRatio> ratios;
+  return ratios;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      times_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+  }
+  void PrintRatios() const {
+    bool header = false;
+    for (const BenchRatio& r : Ratios()) {
+      auto n = times_.find(r.numerator);
+      auto d = times_.find(r.denominator);
+      if (n == times_.end() || d == times_.end() || d->second <= 0) continue;
+      if (!header) {
+        std::printf("\nRatios of this run:\n");
+        header = true;
+      }
+      std::printf("  %-40s %7.2f\n", r.label, n->second / d->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int RegisterBenchRatios(const BenchRatio* ratios, int count) {
+  for (int i = 0; i < count; ++i) Ratios().push_back(ratios[i]);
+  return count;
+}
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
