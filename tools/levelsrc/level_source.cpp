@@ -1091,9 +1091,13 @@ bool DumpLevelFile(const std::vector<uint8_t>& b, std::string& out, std::string&
     PortalRecord r;
     std::memcpy(&r, p, sizeof r);
     std::snprintf(buf, sizeof buf, "portal %u %u ", r.cellX, r.cellY);
-    s += buf + FixedFieldText(r.targetName, sizeof r.targetName);
+    // The name's pad= or unterminated word is an option: it goes after the
+    // positional "to DX DY", where the parser looks for options.
+    const std::string name = FixedFieldText(r.targetName, sizeof r.targetName);
+    const size_t closingQuote = name.rfind('"');
+    s += buf + name.substr(0, closingQuote + 1);
     std::snprintf(buf, sizeof buf, " to %u %u angle=%u", r.destX, r.destY, r.destAngle);
-    s += buf;
+    s += buf + name.substr(closingQuote + 1);
     if (r.fade == 1) s += " fade";
     else if (r.fade != 0) s += " fade-flag=" + std::to_string(r.fade);
     if (r.reserved) s += " reserved=" + std::to_string(r.reserved);
