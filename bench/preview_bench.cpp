@@ -208,12 +208,23 @@ BENCHMARK(BM_PreviewServeStress)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// The benchmark suite has no main of its own elsewhere yet; weak, so that a
-// suite-wide main, once there is one, takes its place.
-__attribute__((weak)) int main(int argc, char** argv) {
+#if __has_include("bench/bench_ratios.h")
+#include "bench/bench_ratios.h"
+
+// The serve ratio should stay under 1.2: the link's own work beside the
+// render. The round trip also waits out the engine's 1 ms idle sleep, since
+// the engine polls the state word between sleeps.
+static const BenchRatio kPreviewRatios[] = {
+    {"BM_PreviewServeStress", "BM_RenderWorldStress", "preview serve / RenderWorld (stress)"},
+    {"BM_PreviewRoundTripStress/real_time", "BM_RenderWorldStress", "preview round trip / RenderWorld (stress)"},
+};
+REGISTER_BENCH_RATIOS(kPreviewRatios);
+#else
+int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }
+#endif
