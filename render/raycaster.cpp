@@ -47,6 +47,17 @@ inline Slice MeasureSlice(int32_t dist, int32_t columnCos, int face, int32_t dx,
   return s;
 }
 
+// One unlit wall slice, each texel halved kHalvings times (no mask for none:
+// the texel is drawn as it is, top byte included).
+template <int kHalvings>
+inline void DrawUnlitSlice(uint32_t* out, const uint32_t* end, const uint32_t* texture, uint32_t v,
+                           uint32_t vstep) {
+  constexpr uint32_t kMask = kHalvings == 0 ? 0xFFFFFFFFu : kHalvings == 1 ? 0xFEFEFEu : 0xFCFCFCu;
+  for (; out <= end; out += kScreenWidth, v += vstep) {
+    *out = (texture[((v >> 16) & 127u) * 128u] & kMask) >> kHalvings;
+  }
+}
+
 void FillRows(uint32_t* from, uint32_t* to, uint32_t colour) {
   for (uint32_t* p = from; p != to; ++p) *p = colour;
 }
@@ -161,9 +172,12 @@ void RenderWorld() {
       // A y-face halves, a depth of 350 or more halves again; two halvings are
       // a quarter of each channel.
       const int shift = face + (s.depth >= 350 ? 1 : 0);
-      const uint32_t mask = shift == 0 ? 0xFFFFFFFFu : shift == 1 ? 0xFEFEFEu : 0xFCFCFCu;
-      for (; out <= end; out += kScreenWidth, v += vstep) {
-        *out = (texture[((v >> 16) & 127u) * 128u] & mask) >> shift;
+      if (shift == 0) {
+        DrawUnlitSlice<0>(out, end, texture, v, vstep);
+      } else if (shift == 1) {
+        DrawUnlitSlice<1>(out, end, texture, v, vstep);
+      } else {
+        DrawUnlitSlice<2>(out, end, texture, v, vstep);
       }
     }
   }
