@@ -1,0 +1,171 @@
+// The demo episode built from levels/*.lvl: every level loads in the engine,
+// the portals link the levels, and together they show what the engine does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "support/run_process.h"
+#include "support/test_support.h"
+
+#ifdef MUROK_LEVEL_EXE
+
+namespace {
+
+const std::string kSource = MUROK_SOURCE_DIR;
+
+std::vector<std::string> DemoLevelNames() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(kSource + "/levels"))
+    if (e.path().extension() == ".lvl") names.push_back(e.path().stem().string());
+  return names;
+}
+
+std::vector<uint8_t> Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Builds every demo level into dir/assets/NAME.dat, as the build does.
+void BuildDemo(const ScopedWorkDir& dir) {
+  dir.WriteFile("assets/.keep", {});
+  for (const std::string& name : DemoLevelNames()) {
+    ProcessResult r = RunProcess(MUROK_LEVEL_EXE, {"build", kSource + "/levels/" + name + ".lvl",
+                                                   "-o", dir.path() + "/assets/" + name + ".dat"});
+    ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+  }
+}
+
+bool IsWav(const std::vector<uint8_t>& b) {
+  return b.size() > 44 && !std::memcmp(b.data(), "RIFF", 4) && !std::memcmp(b.data() + 8, "WAVE", 4);
+}
+
+TEST(DemoLevels, LoadLinkAndStartWithTheOpeningScene) {
+  ScopedWorkDir dir;
+  BuildDemo(dir);
+  const std::vector<std::string> names = DemoLevelNames();
+  ASSERT_GE(names.size(), 3u);
+  std::set<std::string> files;
+  for (const std::string& n : names) files.insert(n + ".dat");
+  ASSERT_TRUE(files.count("map.dat"));
+
+  bool fade = false, noFade = false;
+  for (const std::string& name : names) {
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    const PortalTable portals = gEngine.portals;
+    const int count = gEngine.transition.portalCount;
+    EXPECT_GT(count, 0) << name;
+    for (int i = 0; i < count; ++i) {
+      const PortalRecord& p = portals.records[i];
+      EXPECT_TRUE(files.count(p.targetName)) << name << " portal " << i << " -> " << p.targetName;
+      (p.fade ? fade : noFade) = true;
+      EXPECT_EQ(LoadLevel(p.targetName, p.destX, p.destY, p.destAngle), 1)
+          << name << " portal " << i << ": destination " << p.destX << "," << p.destY << " of " << p.targetName;
+    }
+  }
+  EXPECT_TRUE(fade);
+  EXPECT_TRUE(noFade);
+
+  // The start level plays its scene on its own: camera moves and turns,
+  // Cyrillic subtitles, a looping sound and a second one, fades, a portal last.
+  BootEngineForTest();
+  ASSERT_EQ(LoadLevel(nullptr, -1, -1, 0), 1);
+  const SceneState& s = gEngine.scene;
+  EXPECT_EQ(s.autostart, 1);
+  std::set<int> ops;
+  int sounds = 0, loops = 0, cyrillic = 0;
+  for (int i = 0; i < s.eventCount; ++i) {
+    const SceneEvent& e = gEngine.sceneTables.events[i];
+    ops.insert(e.opcode);
+    const char* text = e.a1 < static_cast<uint32_t>(s.textCount) ? gEngine.sceneTables.texts[e.a1].bytes : "";
+    if (e.opcode == 6 && e.a1 != 0xFFFFFFFF) {
+      ++sounds;
+      loops += e.flag;
+      EXPECT_TRUE(IsWav(Read(kSource + "/assets/sounds/" + text))) << text;
+    }
+    if (e.opcode == 4)
+      for (const char* p = text; *p; ++p) cyrillic += static_cast<unsigned char>(*p) >= 0xC0;
+  }
+  for (int op : {2, 3, 4, 6, 7, 8}) EXPECT_TRUE(ops.count(op)) << "opcode " << op;
+  EXPECT_GE(sounds, 2);
+  EXPECT_GE(loops, 1);
+  EXPECT_GT(cyrillic, 20);
+  EXPECT_EQ(gEngine.sceneTables.events[s.eventCount - 2].opcode, 8);
+}
+
+TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
+  ScopedWorkDir dir;
+  BuildDemo(dir);
+  std::set<int> tiles, kinds, lightTypes;
+  uint32_t lightFlags = 0;
+  bool dynamicMode = false, colouredLightmap = false, barrelByEnemy = false, inertSprite = false;
+  for (const std::string& name : DemoLevelNames()) {
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    ResetEntityState();
+    const EngineState& g = gEngine;
+    for (uint8_t c : g.world.grid.cells) tiles.insert(c);
+    for (int i = 0; i < g.entities.count; ++i) {
+      const EntityRecord& e = g.entities.records[i];
+      const int kind = g.entityState.kind[i];
+      kinds.insert(kind);
+      inertSprite |= kind == 0 && e.texture != 11;
+      // Entities stand in open cells, where the player can reach them.
+      const uint8_t cell = g.world.grid.cells[(e.y >> 6) * 32 + (e.x >> 6)];
+      EXPECT_TRUE(cell == 0 || cell == 6) << name << " entity " << i;
+      if (kind == 1)
+        for (int j = 0; j < g.entities.count; ++j)
+          barrelByEnemy |= g.entities.records[j].texture == 11 && std::abs(g.entities.records[j].x - e.x) <= 128 &&
+                           std::abs(g.entities.records[j].y - e.y) <= 128;
+    }
+    dynamicMode |= g.light.LightingMode == 2;
+    for (int s = 1; s <= kMaxLevelLights; ++s) {
+      const LightRecord& l = g.light.lightSlots[s];
+      if (!(l.flags & kLightActive)) continue;
+      lightTypes.insert(static_cast<int>(l.type));
+      lightFlags |= l.flags;
+    }
+    for (uint32_t c : g.light.Lightmap)
+      colouredLightmap |= ((c >> 16) & 0xFF) != (c & 0xFF) || ((c >> 8) & 0xFF) != (c & 0xFF);
+  }
+  for (int code : {0, 5, 6, 8, 10}) EXPECT_TRUE(tiles.count(code)) << "tile " << code;
+  for (int code : {1, 2, 3, 4, 7, 9}) EXPECT_TRUE(tiles.count(code)) << "wall " << code;
+  for (int kind = 0; kind <= 5; ++kind) EXPECT_TRUE(kinds.count(kind)) << "kind " << kind;
+  EXPECT_TRUE(inertSprite);
+  EXPECT_TRUE(barrelByEnemy);
+  EXPECT_EQ(lightTypes, (std::set<int>{0, 1, 4}));
+  EXPECT_EQ(lightFlags, kLightActive | kLightNeedsSight | kLightFlicker);
+  EXPECT_TRUE(dynamicMode);
+  EXPECT_TRUE(colouredLightmap);
+}
+
+TEST(DemoLevels, TexturePackDrawsTheSpritesTheEngineLeavesEmpty) {
+  const std::vector<uint8_t> pack = Read(kSource + "/assets/textures/texturepack.bin");
+  if (pack.empty()) GTEST_SKIP() << "the demo has not been built";
+  ASSERT_EQ(pack.size(), 8u + 16 * 65536);
+  ScopedWorkDir dir;
+  dir.WriteFile("assets/textures/texturepack.bin", pack);
+  BootEngineForTest();
+  TextureBank procedural = gEngine.textures;
+  LoadTexturePack();
+  for (int slot : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12})
+    EXPECT_EQ(std::memcmp(gEngine.textures.slots[slot], procedural.slots[slot], 65536), 0) << "slot " << slot;
+  for (int slot : {6, 13, 14, 15}) {
+    const uint32_t* t = gEngine.textures.slots[slot];
+    int drawn = 0;
+    for (int i = 0; i < kTextureTexels; ++i) drawn += t[i] != kTransparentTexel;
+    EXPECT_GT(drawn, 1000) << "slot " << slot;
+    EXPECT_EQ(t[0], kTransparentTexel) << "slot " << slot;
+  }
+}
+
+}  // namespace
+
+#endif  // MUROK_LEVEL_EXE
