@@ -53,9 +53,16 @@ template <int kHalvings>
 inline void DrawUnlitSlice(uint32_t* out, const uint32_t* end, const uint32_t* texture, uint32_t v,
                            uint32_t vstep) {
   constexpr uint32_t kMask = kHalvings == 0 ? 0xFFFFFFFFu : kHalvings == 1 ? 0xFEFEFEu : 0xFCFCFCu;
-  for (; out <= end; out += kScreenWidth, v += vstep) {
-    *out = (texture[((v >> 16) & 127u) * 128u] & kMask) >> kHalvings;
+  auto texel = [texture](uint32_t at) { return (texture[((at >> 16) & 127u) * 128u] & kMask) >> kHalvings; };
+  // Four rows a step: the loop's own work is shared by four pixels.
+  const uint32_t vstep2 = vstep * 2u, vstep3 = vstep * 3u, vstep4 = vstep * 4u;
+  for (; out + 3 * kScreenWidth <= end; out += 4 * kScreenWidth, v += vstep4) {
+    out[0] = texel(v);
+    out[kScreenWidth] = texel(v + vstep);
+    out[2 * kScreenWidth] = texel(v + vstep2);
+    out[3 * kScreenWidth] = texel(v + vstep3);
   }
+  for (; out <= end; out += kScreenWidth, v += vstep) *out = texel(v);
 }
 
 void FillRows(uint32_t* from, uint32_t* to, uint32_t colour) {
