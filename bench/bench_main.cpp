@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      // With repetitions the median stands for the benchmark (a busy machine
+      // skews the mean); without, the single run does.
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name != "median") continue;
+        medians_.insert(name);
+      } else if (medians_.count(name)) {
+        continue;
+      }
+      times_[name] = run.GetAdjustedRealTime();
     }
   }
   void PrintRatios() const {
@@ -42,6 +51,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
