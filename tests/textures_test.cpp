@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <vector>
 
@@ -135,6 +137,19 @@ TEST(TexturePack, InvalidPacksChangeNothing) {
     const TextureBank before = gEngine.textures;
     LoadTexturePack();
     EXPECT_EQ(0, std::memcmp(&before, &gEngine.textures, sizeof(TextureBank))) << c.name;
+  }
+  // A pack 4 GiB longer than its count says has the right low 32 bits of its size.
+  {
+    BootEngineForTest();
+    ScopedWorkDir dir;
+    dir.WriteFile(kPackPath, Pack(1));
+    std::error_code ec;
+    std::filesystem::resize_file(dir.path() + "/" + kPackPath, Pack(1).size() + (uint64_t{1} << 32), ec);
+    if (!ec) {
+      const TextureBank before = gEngine.textures;
+      LoadTexturePack();
+      EXPECT_EQ(0, std::memcmp(&before, &gEngine.textures, sizeof(TextureBank))) << "4 GiB longer";
+    }
   }
   // No file at all.
   BootEngineForTest();

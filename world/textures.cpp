@@ -142,8 +142,9 @@ void LoadTexturePack() {
             ReadExactly(file, header + 6, 2);
   uint32_t count = ok ? ReadU16(header + 6) : 0;
   ok = ok && count >= 1 && count <= 16;
-  // The size check looks at the low 32 bits, as GetFileSize without its high word.
-  ok = ok && static_cast<uint32_t>(PlatformFileSize(file)) == count * 65536u + 8u;
+  // The whole 64-bit size is compared, so a file 4 GiB longer than its header
+  // says cannot pass on its low 32 bits.
+  ok = ok && PlatformFileSize(file) == uint64_t{count} * 65536u + 8u;
   ok = ok && ReadExactly(file, gEngine.texturePackBuffer.bytes, count * 65536u);
   if (ok) std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * 65536u);
   PlatformCloseFile(file);
