@@ -43,6 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gEngine.settings = GameSettings{};
   gEngine.stats.weapon = 1;
   FUZZ_CHECK(FuzzLiveStateEquals(gBooted));
-  FuzzRestoreState(gBooted);
   return 0;
 }

@@ -1,7 +1,7 @@
 // The level file, through LoadLevel: a rejected file leaves the live state
 // byte for byte as it was; the checker's validation-only load agrees with the
-// real one and never changes anything; an accepted level is played for two
-// frames with its scene running.
+// real one and never changes anything; one accepted level in eight is played
+// for two frames with its scene running (rendering dominates the time).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -50,12 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FuzzCheckInvariants();
   FUZZ_CHECK(gEngine.transition.lastCell == (gEngine.player.y >> 6) * 32 + (gEngine.player.x >> 6));
-  ResetEntityState();
-  StartScene();
-  for (int frame = 0; frame < 2; ++frame) {
-    RunFrame();
-    FuzzCheckInvariants();
+  if ((sum >> 20) % 8 == 0) {
+    ResetEntityState();
+    StartScene();
+    for (int frame = 0; frame < 2; ++frame) {
+      RunFrame();
+      FuzzCheckInvariants();
+    }
   }
-  FuzzRestoreState(gBooted);
+  FuzzRestoreState(gBooted, false);
   return 0;
 }

@@ -88,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Everything the block requires is read afresh each time; start each
   // input from the same engine state so that a finding replays alone.
-  FuzzRestoreState(gBooted);
+  FuzzRestoreState(gBooted, gEngine.preview.textureGeneration != 0xFFFFFFFF);
   return 0;
 }

@@ -49,10 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const GameSettings& s = gEngine.settings;
   if (Has(text, "GameMode=0") || Has(text, "ShowWeapons=0")) {
     FUZZ_CHECK(s.weaponsEnabled == 0 && s.weaponsShown == 0 && s.crosshairShown == 0 && gEngine.stats.weapon == -1);
+    // Only the preset's fields moved.
+    gEngine.settings = GameSettings{};
+    gEngine.stats.weapon = 1;
+    FUZZ_CHECK(FuzzLiveStateEquals(gBooted));
   } else {
     // The action preset equals the initial state, so a key or none: unchanged.
     FUZZ_CHECK(FuzzLiveStateEquals(gBooted));
   }
-  FuzzRestoreState(gBooted);
   return 0;
 }

@@ -43,7 +43,22 @@ bool FuzzLiveStateEquals(const std::vector<uint8_t>& saved) {
   return std::memcmp(EngineBytes() + from, saved.data() + from, sizeof(EngineState) - from) == 0;
 }
 
-void FuzzRestoreState(const std::vector<uint8_t>& saved) { std::memcpy(static_cast<void*>(&gEngine), saved.data(), sizeof(EngineState)); }
+void FuzzRestoreState(const std::vector<uint8_t>& saved, bool bank) {
+  // The pack buffer is scratch (never read but by the pack loader) and the
+  // bank is 1 MiB: copying them for every input would dominate the time.
+  struct Range {
+    size_t at, size;
+  } skip[2] = {{OffsetOf(&gEngine.textures), bank ? 0 : sizeof gEngine.textures},
+               {OffsetOf(&gEngine.texturePackBuffer), sizeof gEngine.texturePackBuffer}};
+  if (skip[0].at > skip[1].at) std::swap(skip[0], skip[1]);
+  auto* engine = reinterpret_cast<uint8_t*>(&gEngine);
+  size_t from = 0;
+  for (const Range& r : skip) {
+    std::memcpy(engine + from, saved.data() + from, r.at - from);
+    from = r.at + r.size;
+  }
+  std::memcpy(engine + from, saved.data() + from, sizeof(EngineState) - from);
+}
 void FuzzFail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();

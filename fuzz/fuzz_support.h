@@ -18,7 +18,8 @@ void FuzzBootEngine();
 // that a rejected input must leave byte for byte as it was.
 void FuzzSaveState(std::vector<uint8_t>& out);
 bool FuzzLiveStateEquals(const std::vector<uint8_t>& saved);
-void FuzzRestoreState(const std::vector<uint8_t>& saved);
+// Puts the live state back (the bank too when bank is true).
+void FuzzRestoreState(const std::vector<uint8_t>& saved, bool bank);
 
 // Aborts with a message naming the broken check (libFuzzer keeps the input).
 [[noreturn]] void FuzzFail(const char* what);

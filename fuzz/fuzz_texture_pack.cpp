@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t bankAt = reinterpret_cast<const uint8_t*>(&gEngine.textures) - reinterpret_cast<const uint8_t*>(&gEngine);
   FUZZ_CHECK(std::memcmp(gEngine.textures.slots[count], gBooted.data() + bankAt + count * 65536,
                          (16 - count) * 65536) == 0);
-  FuzzRestoreState(gBooted);
+  FuzzRestoreState(gBooted, true);
   FUZZ_CHECK(FuzzLiveStateEquals(gBooted));
   return 0;
 }

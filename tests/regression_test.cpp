@@ -2,6 +2,7 @@
 // showed it, cut down to the field that matters.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,22 @@ TEST(Regression, DumpOfPortalNameWithBytesAfterItsZeroBuildsBack) {
   s.portals[0].targetName[16] = static_cast<char>(0xFC);
   s.portals[0].targetName[31] = static_cast<char>(0xFF);
   ExpectDumpBuildsBack(s);
+}
+
+// Each byte from 0x80 up was turned back into its character by searching
+// 8,000 code points: a level whose 32 texts are full of such bytes (0x98,
+// which has no character, costs the whole search) took seconds to dump.
+TEST(Regression, DumpOfTextsFullOfHighBytesIsQuickAndBuildsBack) {
+  LevelSpec s;
+  s.version = 4;
+  for (int t = 0; t < 32; ++t) {
+    std::string text(95, static_cast<char>(0x98));
+    for (int i = 0; i < 95; i += 2) text[i] = static_cast<char>(0x80 + (t * 47 + i) % 128);
+    s.texts.push_back(MakeText(text));
+  }
+  const auto started = std::chrono::steady_clock::now();
+  ExpectDumpBuildsBack(s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 #endif
 

@@ -1,6 +1,7 @@
 // Level source text <-> level file bytes.
 #include "tools/levelsrc/level_source.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -909,6 +910,21 @@ std::string ColourText(uint32_t c) {
 }
 
 // Windows-1251 bytes as the contents of a quoted UTF-8 string.
+// The code point of a byte from 0x80 up, 0 where the code page has none.
+// Looked up in a table made once: searching the code points for every byte
+// made dumps of texts full of such bytes take seconds.
+uint32_t CodePointOf1251(unsigned char b) {
+  static const std::array<uint32_t, 128> kTable = [] {
+    std::array<uint32_t, 128> t{};
+    for (uint32_t c = 0x80; c < 0x2200; ++c) {
+      const int byte = text1251::FromCodePoint(c);
+      if (byte >= 0x80 && t[byte - 0x80] == 0) t[byte - 0x80] = c;
+    }
+    return t;
+  }();
+  return kTable[b - 0x80];
+}
+
 std::string QuoteWindows1251(const char* bytes, size_t n) {
   std::string out = "\"";
   for (size_t i = 0; i < n; ++i) {
@@ -922,9 +938,7 @@ std::string QuoteWindows1251(const char* bytes, size_t n) {
       continue;
     }
     if (b < 0x80) { out += static_cast<char>(b); continue; }
-    uint32_t cp = 0;
-    for (uint32_t c = 0x80; c < 0x2200 && cp == 0; ++c)
-      if (text1251::FromCodePoint(c) == b) cp = c;
+    const uint32_t cp = CodePointOf1251(b);
     if (cp == 0) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", b);
