@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libbenchmark-dev libsdl2-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xdotool imagemagick)
+  # clang and its runtime libraries: the fuzz targets and the determinism check.
+  packages+=(xvfb xdotool imagemagick clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a Release
 # build with warnings as errors (build/), and a build under AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-asan/). Then a short benchmark smoke
-# run and, where present, the Windows checks.
+# and UndefinedBehaviorSanitizer (build-asan/). Then a short run of every
+# fuzz target, the determinism check across compilers and options, a short
+# benchmark smoke run and, where present, the Windows checks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -19,6 +20,12 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUROK_WERROR=ON -DM
   -DMUROK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== Fuzz targets, 20,000 inputs each (scripts/fuzz.sh --seconds N for longer)"
+bash scripts/fuzz.sh --runs 20000
+
+echo "== Determinism: gcc and clang, -O0 and -O2, with and without sanitizers"
+bash scripts/determinism.sh
 
 if [ -x build/murok-bench ]; then
   echo "== Benchmark smoke run"
