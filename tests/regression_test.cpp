@@ -16,16 +16,20 @@ namespace {
 
 #ifdef MUROK_LEVEL_EXE
 // murok-level dump, then murok-level build of the dump: the same bytes.
-void ExpectDumpBuildsBack(const LevelSpec& spec) {
+// Returns how long the dump took.
+std::chrono::steady_clock::duration ExpectDumpBuildsBack(const LevelSpec& spec) {
   ScopedWorkDir dir;
   const std::vector<uint8_t> bytes = BuildLevelBytes(spec);
   dir.WriteFile("in.dat", bytes);
+  const auto started = std::chrono::steady_clock::now();
   ProcessResult dump = RunProcess(MUROK_LEVEL_EXE, {"dump", "in.dat"}, dir.path());
-  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
   dir.WriteText("in.lvl", dump.out);
   ProcessResult build = RunProcess(MUROK_LEVEL_EXE, {"build", "in.lvl", "-o", "out.dat"}, dir.path());
-  ASSERT_EQ(build.exitCode, 0) << build.err << "\n" << dump.out;
+  EXPECT_EQ(build.exitCode, 0) << build.err << "\n" << dump.out;
   EXPECT_EQ(dir.ReadFile("out.dat"), bytes);
+  return took;
 }
 
 // The engine reads a portal's target name only up to its zero, so bytes
@@ -45,16 +49,18 @@ TEST(Regression, DumpOfPortalNameWithBytesAfterItsZeroBuildsBack) {
 // 8,000 code points: a level whose 32 texts are full of such bytes (0x98,
 // which has no character, costs the whole search) took seconds to dump.
 TEST(Regression, DumpOfTextsFullOfHighBytesIsQuickAndBuildsBack) {
-  LevelSpec s;
-  s.version = 4;
+  LevelSpec plain, high;
+  plain.version = high.version = 4;
   for (int t = 0; t < 32; ++t) {
     std::string text(95, static_cast<char>(0x98));
     for (int i = 0; i < 95; i += 2) text[i] = static_cast<char>(0x80 + (t * 47 + i) % 128);
-    s.texts.push_back(MakeText(text));
+    high.texts.push_back(MakeText(text));
+    plain.texts.push_back(MakeText(std::string(95, 'a')));
   }
-  const auto started = std::chrono::steady_clock::now();
-  ExpectDumpBuildsBack(s);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  const auto plainTook = ExpectDumpBuildsBack(plain);
+  const auto highTook = ExpectDumpBuildsBack(high);
+  // As quick as a dump of plain texts, give or take the start of a process.
+  EXPECT_LT(highTook, 4 * plainTook + std::chrono::milliseconds(200));
 }
 #endif
 
