@@ -89,6 +89,7 @@ int ServePreviewBlock(uint8_t* view) {
   if (generation != e.preview.textureGeneration) {
     e.preview.textureGeneration = generation;
     CopyFromBlock(e.textures.slots, kPreviewTextures, sizeof(e.textures.slots));
+    BuildSpriteBounds();
   }
 
   LightingHeader& header = e.staging.lightingHeader;

@@ -10,18 +10,68 @@ namespace {
 
 inline uint32_t Halve(uint32_t colour) { return (colour & 0xFEFEFEu) >> 1; }
 
-// Rows y0..y1 of one sprite over its chosen columns; magenta is left out.
+// One column of a sprite, rows k0..k1 counted from its top; magenta is left out.
 template <typename Shade>
-inline void DrawSpriteRows(uint32_t* frame, const uint32_t* texture, const int16_t* columns,
-                           const int16_t* texColumns, int32_t count, int32_t y0, int32_t y1,
-                           uint32_t v, int32_t step, Shade shade) {
-  for (int32_t y = y0; y <= y1; ++y, v += static_cast<uint32_t>(step)) {
-    const uint32_t* const row = texture + ((v >> 16) & 127u) * 128u;
-    uint32_t* const out = frame + y * kScreenWidth;
-    for (int32_t k = 0; k < count; ++k) {
-      const uint32_t texel = row[texColumns[k]];
-      if (texel != kTransparentTexel) out[columns[k]] = shade(texel);
+inline void DrawSpriteColumn(uint32_t* out, const uint32_t* column, uint32_t v, uint32_t step,
+                             int32_t rows, Shade shade) {
+  for (int32_t n = 0; n < rows; ++n, out += kScreenWidth, v += step) {
+    const uint32_t texel = column[((v >> 16) & 127u) * 128u];
+    if (texel != kTransparentTexel) *out = shade(texel);
+  }
+}
+
+// Every drawable column of one sprite: the glass and wall tests first, then
+// only the rows that can hold an opaque texel.
+template <typename Shade>
+inline void DrawSpriteColumns(const SpriteBounds& bounds, uint32_t slot, const uint32_t* texture,
+                              int32_t pass, int32_t depth, int32_t left, int32_t x0, int32_t x1,
+                              int32_t top, int32_t y0, int32_t y1, int32_t size, int32_t step,
+                              Shade shade) {
+  EngineState& g = gEngine;
+  const int32_t* const glassDepth = g.glass.depth;
+  const int32_t* const wallDepth = g.WallDepth;
+  // Screen row k of the sprite (from its top) shows texture row ((k * step) >> 16) & 127,
+  // which is floor(128k / size) or one less. So rows first..last can only show up
+  // in k from ceil(first * size / 128) to ceil((last + 2) * size / 128) - 1, and
+  // columns likewise. Row k = size wraps to texture row 0 when step divides 2^23.
+  // Past 2^15 the estimate loses its bound, and every row is read.
+  const bool narrow = size <= 32768;
+  if (narrow) {
+    const int32_t head = bounds.headColumns[slot];
+    const int32_t last = 127 - static_cast<int32_t>(bounds.tailColumns[slot]);
+    if (head > last) return;
+    const int32_t from = left + ((head * size + 127) >> 7);
+    const int32_t to = left + (((last + 2) * size - 1) >> 7);
+    if (from > x0) x0 = from;
+    if (to < x1) x1 = to;
+  }
+  const int32_t k0 = y0 - top, k1 = y1 - top;
+  const uint8_t* const headRows = bounds.headRows[slot];
+  const uint8_t* const tailRows = bounds.tailRows[slot];
+  uint32_t* const frame = g.frame.pixels;
+  for (int32_t x = x0; x <= x1; ++x) {
+    const int32_t glass = glassDepth[x];
+    if (pass == 1) {
+      if (glass != 0 && depth < glass) continue;
+    } else if (glass == 0 || depth >= glass) {
+      continue;
     }
+    if (depth >= wallDepth[x]) continue;  // drawn only strictly in front of the wall
+    const int32_t u = WideMul16(x - left, step) & 127;
+    int32_t from = k0, to = k1;
+    if (narrow) {
+      const int32_t head = headRows[u];
+      const int32_t last = 127 - static_cast<int32_t>(tailRows[u]);
+      if (head > last) continue;
+      const int32_t first = (head * size + 127) >> 7;
+      const int32_t end = head == 0 ? size : ((last + 2) * size - 1) >> 7;
+      if (first > from) from = first;
+      if (end < to) to = end;
+    }
+    if (from > to) continue;
+    DrawSpriteColumn(frame + (top + from) * kScreenWidth + x, texture + u,
+                     static_cast<uint32_t>(from) * static_cast<uint32_t>(step),
+                     static_cast<uint32_t>(step), to - from + 1, shade);
   }
 }
 
@@ -57,11 +107,6 @@ void DrawSprites(int pass) {
   }
 
   const bool lit = g.light.LightingMode != 0;
-  uint32_t* const frame = g.frame.pixels;
-  const int32_t* const glassDepth = g.glass.depth;
-  const int32_t* const wallDepth = g.WallDepth;
-  int16_t columns[kScreenWidth];
-  int16_t texColumns[kScreenWidth];
 
   for (int32_t n = 0; n < count; ++n) {
     const EntityRecord& e = records[g.SpriteOrder[n]];
@@ -90,43 +135,52 @@ void DrawSprites(int pass) {
     const int32_t y1 = bottom >= 240 ? 239 : bottom;
     if (y0 > y1) continue;
 
-    const uint32_t* const texture = g.textures.slots[e.texture & 15];
+    const uint32_t slot = e.texture & 15;
+    const uint32_t* const texture = g.textures.slots[slot];
     const int32_t step = 0x800000 / size;
     ShadeSample(e.x, e.y, depth, 0);
 
-    // Pick the columns first, then draw row by row: the frame and the texture
-    // are both read along their rows. Every pixel of a sprite is independent,
-    // so the order gives the same picture.
-    int32_t shown = 0;
-    for (int32_t x = x0; x <= x1; ++x) {
-      const int32_t glass = glassDepth[x];
-      if (pass == 1) {
-        if (glass != 0 && depth < glass) continue;
-      } else if (glass == 0 || depth >= glass) {
-        continue;
-      }
-      if (depth >= wallDepth[x]) continue;  // drawn only strictly in front of the wall
-      columns[shown] = static_cast<int16_t>(x);
-      texColumns[shown] = static_cast<int16_t>(WideMul16(x - left, step) & 127);
-      ++shown;
-    }
-    if (shown == 0) continue;
-
-    const uint32_t vStart = static_cast<uint32_t>(y0 - top) * static_cast<uint32_t>(step);
+    const SpriteBounds& bounds = g.spriteBounds;
     if (lit) {
       // ApplyTint per texel, with the sprite's tint read once.
       const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
-      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step,
-                     [=](uint32_t t) { return TintColour(t, red, green, blue); });
+      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step,
+                        [=](uint32_t t) { return TintColour(t, red, green, blue); });
     } else if (depth < 350) {
-      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step,
-                     [](uint32_t t) { return t; });
+      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step,
+                        [](uint32_t t) { return t; });
     } else if (depth < 700) {
-      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step, Halve);
+      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step, Halve);
     } else {
-      DrawSpriteRows(frame, texture, columns, texColumns, shown, y0, y1, vStart, step,
-                     [](uint32_t) { return 0x111111u; });
+      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step,
+                        [](uint32_t) { return 0x111111u; });
     }
+  }
+}
+
+void BuildSpriteBounds() {
+  SpriteBounds& bounds = gEngine.spriteBounds;
+  for (int slot = 0; slot < 16; ++slot) {
+    const uint32_t* const texels = gEngine.textures.slots[slot];
+    int32_t first[128], last[128];
+    for (int u = 0; u < 128; ++u) first[u] = 128, last[u] = -1;
+    for (int r = 0; r < 128; ++r) {
+      for (int u = 0; u < 128; ++u) {
+        if (texels[r * 128 + u] == kTransparentTexel) continue;
+        if (first[u] == 128) first[u] = r;
+        last[u] = r;
+      }
+    }
+    int32_t head = 128, lastColumn = -1;
+    for (int u = 0; u < 128; ++u) {
+      bounds.headRows[slot][u] = static_cast<uint8_t>(first[u]);
+      bounds.tailRows[slot][u] = static_cast<uint8_t>(127 - last[u]);
+      if (last[u] < 0) continue;
+      if (head == 128) head = u;
+      lastColumn = u;
+    }
+    bounds.headColumns[slot] = static_cast<uint8_t>(head);
+    bounds.tailColumns[slot] = static_cast<uint8_t>(127 - lastColumn);
   }
 }
 

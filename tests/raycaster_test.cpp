@@ -14,9 +14,11 @@ uint32_t Pixel(int x, int y) { return gEngine.frame.pixels[y * 320 + x]; }
 void FillPattern(int slot) {
   for (int r = 0; r < 128; ++r)
     for (int c = 0; c < 128; ++c) gEngine.textures.slots[slot][r * 128 + c] = static_cast<uint32_t>(r * 256 + c);
+  BuildSpriteBounds();
 }
 void FillUniform(int slot, uint32_t texel) {
   for (uint32_t& t : gEngine.textures.slots[slot]) t = texel;
+  BuildSpriteBounds();
 }
 
 // Starts from an open field: no cell is set, the grid's outside acts as its wall.

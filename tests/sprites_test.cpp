@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
@@ -13,13 +15,17 @@ constexpr uint32_t kBackground = 0x123456;
 
 uint32_t Pixel(int x, int y) { return gEngine.frame.pixels[y * 320 + x]; }
 
+// The helpers write the bank directly, so they rebuild the sprite pass's
+// bounds of opaque texels as the bank's loaders do.
 // Texel (r, c) = r * 256 + c + offset, so a pixel names the texel it came from.
 void FillPattern(int slot, uint32_t offset = 0) {
   for (int r = 0; r < 128; ++r)
     for (int c = 0; c < 128; ++c) gEngine.textures.slots[slot][r * 128 + c] = static_cast<uint32_t>(r * 256 + c) + offset;
+  BuildSpriteBounds();
 }
 void FillUniform(int slot, uint32_t texel) {
   for (uint32_t& t : gEngine.textures.slots[slot]) t = texel;
+  BuildSpriteBounds();
 }
 
 // The player at (1024, 1024) facing +x; the walls and glass of the frame are
@@ -288,6 +294,78 @@ TEST_F(SpritesTest, RenderWorldDrawsSpritesOnBothSidesOfTheGlass) {
   ASSERT_NE(gEngine.glass.depth[89], 0);
   EXPECT_EQ(Pixel(220, 100), Halve(0xAA0000) + Halve(0x404040));
   EXPECT_EQ(Pixel(89, 180), 0x00BB00u);
+}
+
+// The sprite pass skips columns and rows that its bounds call transparent:
+// textures with opaque texels only at their edges or inside, single texels
+// and one long column, drawn at sizes that wrap the last row to texture row 0
+// (powers of two), that clip at the screen's edges and that pass the bounds'
+// limit, show every pixel that reading each texel would show.
+TEST_F(SpritesTest, SkippingTransparentTexelsKeepsEveryPixel) {
+  struct Texel { int r, c; };
+  const std::vector<Texel> edges = {{0, 5}, {127, 70}, {64, 0}, {3, 127}, {9, 127}, {0, 0}, {127, 127}};
+  const std::vector<Texel> inside = {{64, 64}, {5, 33}, {126, 1}, {1, 126}};
+  // One texel on the centre row and column: at size 478 the centre pixel shows
+  // texel (63, 63), though 128 * 239 / 478 is 64.
+  const std::vector<Texel> centre = {{63, 63}};
+  // Sizes 1, 64, 128, 239, 256 and 512 at depth 64, 16 (flat) at depth 900,
+  // 478, 128, 59 and 14 off centre or clipped, and three past the bounds'
+  // limit, up to the largest scale.
+  const struct { int32_t depth, side; uint32_t scale; } cases[] = {
+      {64, 0, 0x100},   {900, 0, 0},    {64, 0, 17550},  {64, 0, 35100},   {64, 0, 0},
+      {64, 0, 70200},   {64, 0, 140400}, {32, 13, 0},     {256, -40, 0},    {64, 20, 0x01000000},
+      {64, 0, 0x04000000}, {9, 0, 0x7FFFFFFF}, {64, -30, 35100}, {500, 7, 0x8000}, {32, 0, 0}};
+  uint32_t* const t = gEngine.textures.slots[12];
+  for (const std::vector<Texel>* opaque : {&edges, &inside, &centre}) {
+    FillUniform(12, kTransparentTexel);
+    for (const Texel& x : *opaque) t[x.r * 128 + x.c] = 0x010000u * static_cast<uint32_t>(x.r) + static_cast<uint32_t>(x.c) + 1;
+    if (opaque != &centre)
+      for (int r = 20; r < 128; ++r) t[r * 128 + 90] = 0x0000FFu;
+    BuildSpriteBounds();
+    for (const auto& c : cases) {
+      gEngine.entities.count = 0;
+      Clear();
+      AddEntity(1024 + c.depth, 1024 + c.side, 12, c.scale);
+      DrawSprites(1);
+      // Facing +x the view rotation is the identity: depth is dx, lateral dy.
+      const int32_t sx = c.side * 239 / c.depth + 160;
+      const int32_t base = 15296 / c.depth;
+      int32_t size = static_cast<int32_t>((int64_t{base} * static_cast<int32_t>(c.scale ? c.scale : 65536u)) >> 16);
+      if (size <= 0) size = 1;
+      const int32_t left = sx - size / 2, bottom = 120 + base / 2, top = bottom - size;
+      const int32_t step = 0x800000 / size;
+      int differing = 0;
+      for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          uint32_t expected = kBackground;
+          if (x >= left && x < left + size && y >= top && y <= bottom) {
+            const int32_t u = static_cast<int32_t>((static_cast<int64_t>(x - left) * step) >> 16) & 127;
+            const uint32_t v = static_cast<uint32_t>(y - top) * static_cast<uint32_t>(step);
+            const uint32_t texel = t[((v >> 16) & 127u) * 128u + static_cast<uint32_t>(u)];
+            if (texel != kTransparentTexel) expected = c.depth < 350 ? texel : c.depth < 700 ? Halve(texel) : 0x111111u;
+          }
+          differing += Pixel(x, y) != expected;
+        }
+      }
+      EXPECT_EQ(differing, 0) << (opaque == &edges ? "edges" : opaque == &inside ? "inside" : "centre") << ", depth " << c.depth << " scale "
+                              << c.scale << " size " << size;
+    }
+  }
+}
+
+// The bounds follow the bank: a texture pack that fills the figure's
+// transparent corners is drawn there.
+TEST_F(SpritesTest, TexturePackOpaqueWhereTheProceduralSpriteWasTransparent) {
+  ASSERT_EQ(gEngine.textures.slots[12][0], kTransparentTexel);
+  ScopedWorkDir dir;
+  std::vector<uint8_t> pack = {'M', 'R', 'T', 'X', 1, 0, 13, 0};
+  for (int i = 0; i < 13 * 16384; ++i) pack.insert(pack.end(), {0x00, 0xC0, 0x00, 0x00});
+  dir.WriteFile("assets/textures/texturepack.bin", pack);
+  LoadTexturePack();
+  AddEntity(1024 + 64, 1024, 12);  // columns 41..279, rows 0..239
+  DrawSprites(1);
+  for (const auto& xy : {std::pair{41, 0}, std::pair{279, 0}, std::pair{41, 239}, std::pair{279, 239}})
+    EXPECT_EQ(Pixel(xy.first, xy.second), 0x00C000u) << xy.first << "," << xy.second;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/engine_state.h"
 #include "platform/platform.h"
+#include "render/sprites.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void GenerateTextures() {
   DrawSlot(bank.slots[8], GlassTexel);
   DrawSlot(bank.slots[9], CrackedStoneTexel);
   DrawSlot(gEngine.portalTexture.texels, PortalTexel);
+  BuildSpriteBounds();
 }
 
 void LoadTexturePack() {
@@ -146,6 +148,9 @@ void LoadTexturePack() {
   // says cannot pass on its low 32 bits.
   ok = ok && PlatformFileSize(file) == uint64_t{count} * 65536u + 8u;
   ok = ok && ReadExactly(file, gEngine.texturePackBuffer.bytes, count * 65536u);
-  if (ok) std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * 65536u);
+  if (ok) {
+    std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * 65536u);
+    BuildSpriteBounds();
+  }
   PlatformCloseFile(file);
 }
