@@ -121,34 +121,6 @@ std::vector<ScriptEvent> ReadScript(const std::string& path) {
 
 // ---- The trace -------------------------------------------------------------------
 
-uint32_t Cp1251ToUnicode(uint8_t b) {
-  if (b < 0x80) return b;
-  static uint32_t table[128] = {};
-  static bool built = false;
-  if (!built) {
-    for (uint32_t& t : table) t = 0xFFFD;  // 0x98 has no character
-    for (uint32_t cp = 0x80; cp < 0x2200; ++cp) {
-      int byte = text1251::FromCodePoint(cp);
-      if (byte >= 0x80) table[byte - 0x80] = cp;
-    }
-    built = true;
-  }
-  return table[b - 0x80];
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // A JSON string of Windows-1251 bytes, at most max bytes or up to a zero.
 void AppendString(std::string& out, const char* bytes, size_t max) {
   out += '"';
@@ -162,7 +134,9 @@ void AppendString(std::string& out, const char* bytes, size_t max) {
       std::snprintf(esc, sizeof esc, "\\u%04x", b);
       out += esc;
     } else {
-      AppendUtf8(out, Cp1251ToUnicode(b));
+      const uint32_t cp = text1251::ToCodePoint(b);
+      char utf8[3];
+      out.append(utf8, text1251::EncodeUtf8(cp != 0 ? cp : 0xFFFD, utf8));  // 0x98 has no character
     }
   }
   out += '"';

@@ -1,7 +1,6 @@
 // Level source text <-> level file bytes.
 #include "tools/levelsrc/level_source.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -910,21 +909,6 @@ std::string ColourText(uint32_t c) {
 }
 
 // Windows-1251 bytes as the contents of a quoted UTF-8 string.
-// The code point of a byte from 0x80 up, 0 where the code page has none.
-// Looked up in a table made once: searching the code points for every byte
-// made dumps of texts full of such bytes take seconds.
-uint32_t CodePointOf1251(unsigned char b) {
-  static const std::array<uint32_t, 128> kTable = [] {
-    std::array<uint32_t, 128> t{};
-    for (uint32_t c = 0x80; c < 0x2200; ++c) {
-      const int byte = text1251::FromCodePoint(c);
-      if (byte >= 0x80 && t[byte - 0x80] == 0) t[byte - 0x80] = c;
-    }
-    return t;
-  }();
-  return kTable[b - 0x80];
-}
-
 std::string QuoteWindows1251(const char* bytes, size_t n) {
   std::string out = "\"";
   for (size_t i = 0; i < n; ++i) {
@@ -938,21 +922,15 @@ std::string QuoteWindows1251(const char* bytes, size_t n) {
       continue;
     }
     if (b < 0x80) { out += static_cast<char>(b); continue; }
-    const uint32_t cp = CodePointOf1251(b);
+    const uint32_t cp = text1251::ToCodePoint(b);
     if (cp == 0) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", b);
       out += buf;
       continue;
     }
-    if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    char utf8[3];
+    out.append(utf8, text1251::EncodeUtf8(cp, utf8));
   }
   return out + "\"";
 }
