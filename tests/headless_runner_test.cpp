@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/screenshot.h"
 #include "platform/headless/headless.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
@@ -218,10 +219,7 @@ TEST(HeadlessRunner, ShotOfFrameOneIsTheFirstFrameBitForBit) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<uint8_t> bmp = dir.ReadFile("f.bmp");
   ASSERT_EQ(bmp.size(), 307254u);
-  const uint8_t header[54] = {'B', 'M', 0x36, 0xB0, 0x04, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                              0x40, 0x01, 0, 0, 0x10, 0xFF, 0xFF, 0xFF, 1, 0, 32, 0, 0, 0, 0, 0,
-                              0, 0xB0, 0x04, 0};
-  EXPECT_EQ(std::memcmp(bmp.data(), header, 54), 0);
+  EXPECT_EQ(std::memcmp(bmp.data(), kScreenshotHeader, 54), 0);
 
   std::vector<uint32_t> frame = FirstFrameInProcess();
   EXPECT_EQ(std::memcmp(bmp.data() + 54, frame.data(), 307200), 0);

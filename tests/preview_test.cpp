@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/screenshot.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
 #include "scene/scene_presentation.h"
@@ -568,13 +569,11 @@ TEST(PreviewCommand, WritesTheFrameOfALevelFileAsABmp) {
   EXPECT_EQ(RunCommand({command, dir.path() + "/missing.dat", dir.path() + "/bad.bmp"}), 1);
   EXPECT_EQ(RunCommand({command, "--help"}), 0);
 
-  const uint8_t header[54] = {'B', 'M', 0x36, 0xB0, 4, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                              0x40, 1, 0, 0, 0x10, 0xFF, 0xFF, 0xFF, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0xB0, 4};
   auto pixelsOf = [&](const std::string& name) {
     std::vector<uint8_t> bytes = dir.ReadFile(name);
     EXPECT_EQ(bytes.size(), 307254u);
     bytes.resize(307254);
-    EXPECT_TRUE(std::equal(header, header + 54, bytes.begin()));
+    EXPECT_TRUE(std::equal(kScreenshotHeader, kScreenshotHeader + 54, bytes.begin()));
     std::vector<uint32_t> pixels(320 * 240);
     std::memcpy(pixels.data(), bytes.data() + 54, pixels.size() * 4);
     return pixels;

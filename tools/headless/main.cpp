@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/screenshot.h"
 #include "app/text1251.h"
 #include "tools/headless/input_script.h"
 #include "platform/headless/headless.h"
@@ -257,25 +258,13 @@ void WriteTraceLine(uint32_t frame) {
 
 // The presented frame in the layout of screenshot.bmp.
 void WriteShot(const std::string& path) {
-  uint8_t header[54] = {'B', 'M'};
-  auto put32 = [&](int at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) header[at + k] = static_cast<uint8_t>(v >> (8 * k));
-  };
-  put32(2, 54 + 307200);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 320);
-  put32(22, static_cast<uint32_t>(-240));
-  header[26] = 1;
-  header[28] = 32;
-  put32(34, 307200);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "murok-headless: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return;
   }
-  std::fwrite(header, 1, sizeof header, f);
-  std::fwrite(HeadlessPresentedFrame(), 1, 307200, f);
+  std::fwrite(kScreenshotHeader, 1, sizeof kScreenshotHeader, f);
+  std::fwrite(HeadlessPresentedFrame(), 1, 320u * 240u * 4u, f);
   std::fclose(f);
 }
 
