@@ -16,11 +16,8 @@
 #include "app/engine_state.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
+#include "tools/preview/preview_client.h"
 #include "world/textures.h"
-
-// The editor side is linked into the tools only; the benchmark builds its
-// own copy of it.
-#include "tools/preview/preview_client.cpp"
 
 namespace mp = murok_preview;
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/text1251.h"
+#include "tools/levelsrc/bmp_image.h"
 
 extern char** environ;
 
@@ -318,25 +319,10 @@ Outcome SendRequest(Block& block, Engine& engine, int timeoutMs) {
 
 // ---- Output -----------------------------------------------------------------
 
-std::vector<uint8_t> EncodeBmp(const uint32_t* pixels) {
-  constexpr uint32_t kPixelBytes = kFramePixels * 4;
-  std::vector<uint8_t> out(54 + kPixelBytes, 0);
-  out[0] = 'B';
-  out[1] = 'M';
-  Put32(&out[2], 54 + kPixelBytes);
-  Put32(&out[10], 54);
-  Put32(&out[14], 40);
-  Put32(&out[18], kFrameWidth);
-  Put32(&out[22], static_cast<uint32_t>(-kFrameHeight));  // negative height: top row first
-  out[26] = 1;                                             // planes
-  out[28] = 32;                                            // bits per pixel
-  Put32(&out[34], kPixelBytes);
-  for (int i = 0; i < kFramePixels; ++i) Put32(&out[54 + 4 * static_cast<size_t>(i)], pixels[i]);
-  return out;
-}
-
 bool WriteBmp(const std::string& path, const uint32_t* pixels, std::string* error) {
-  std::vector<uint8_t> bytes = EncodeBmp(pixels);
+  Image image(kFrameWidth, kFrameHeight);
+  std::copy_n(pixels, kFramePixels, image.pixels.begin());
+  std::vector<uint8_t> bytes = EncodeBmp32(image);
   std::ofstream out(path, std::ios::binary);
   if (!out) return Fail(error, "cannot write " + path);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

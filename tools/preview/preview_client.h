@@ -179,8 +179,7 @@ Outcome SendRequest(Block& block, Engine& engine, int timeoutMs);
 // Waits for the state word to become 2 without writing it.
 Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs);
 
-// The 54-byte header and pixels of a 320 by 240 top-down 32-bit BMP.
-std::vector<uint8_t> EncodeBmp(const uint32_t* pixels);
+// The frame as a 320 by 240 top-down 32-bit BMP, the layout of the game's screenshot.
 bool WriteBmp(const std::string& path, const uint32_t* pixels, std::string* error);
 
 // UTF-8 to Windows-1251 for the Cyrillic and ASCII range; other characters become '?'.
