@@ -18,6 +18,7 @@ void HeadlessRequestQuit();                // the next drain meets WM_QUIT
 void HeadlessSetClock(uint32_t ticks);
 uint32_t HeadlessFramesPresented();
 const uint32_t* HeadlessPresentedFrame();  // the 320x240 pixels of the last presentation
+uint64_t HeadlessFrameHash(const uint32_t* pixels);  // FNV-1a 64 of a 320x240 frame's bytes
 int HeadlessSoundCallCount();
 const HeadlessSoundCall* HeadlessSoundCalls();
 void HeadlessClearSoundCalls();

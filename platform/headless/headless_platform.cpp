@@ -62,6 +62,15 @@ void HeadlessRequestQuit() { g.quitPending = true; }
 void HeadlessSetClock(uint32_t ticks) { g.clock = ticks; }
 uint32_t HeadlessFramesPresented() { return g.framesPresented; }
 const uint32_t* HeadlessPresentedFrame() { return g.frame; }
+uint64_t HeadlessFrameHash(const uint32_t* pixels) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t i = 0; i < 320u * 240u * 4u; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
 int HeadlessSoundCallCount() { return g.soundCount; }
 const HeadlessSoundCall* HeadlessSoundCalls() { return g.sounds; }
 void HeadlessClearSoundCalls() { g.soundCount = 0; }

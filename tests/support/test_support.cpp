@@ -52,12 +52,4 @@ void BootEngineForTest() {
   ResetEntityState();
 }
 
-uint64_t FrameHash(const uint32_t* pixels) {
-  uint64_t h = 1469598103934665603ull;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-  for (size_t i = 0; i < 320u * 240u * 4u; ++i) {
-    h ^= bytes[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+uint64_t FrameHash(const uint32_t* pixels) { return HeadlessFrameHash(pixels); }

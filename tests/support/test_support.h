@@ -26,5 +26,5 @@ class ScopedWorkDir {
 // angle tables, procedural textures, default lighting, built-in level.
 void BootEngineForTest();
 
-// FNV-1a 64-bit of the frame buffer bytes.
+// FNV-1a 64-bit of the frame buffer bytes, the hash of the headless trace.
 uint64_t FrameHash(const uint32_t* pixels);

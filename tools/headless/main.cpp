@@ -155,15 +155,6 @@ void Field(std::string& out, const char* key, int64_t v) {
   out += std::to_string(v);
 }
 
-uint64_t Fnv1a64(const uint8_t* bytes, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= bytes[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 void WriteTraceLine(uint32_t frame) {
   const EngineState& e = gEngine;
   std::string& s = gRunner.line;
@@ -249,8 +240,7 @@ void WriteTraceLine(uint32_t frame) {
   AppendKey(s, "hash");
   char hash[24];
   std::snprintf(hash, sizeof hash, "\"%016llx\"",
-                static_cast<unsigned long long>(
-                    Fnv1a64(reinterpret_cast<const uint8_t*>(HeadlessPresentedFrame()), 320u * 240u * 4u)));
+                static_cast<unsigned long long>(HeadlessFrameHash(HeadlessPresentedFrame())));
   s += hash;
   s += "}\n";
   std::fwrite(s.data(), 1, s.size(), gRunner.trace);
