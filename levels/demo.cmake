@@ -6,7 +6,8 @@ if(CMAKE_CROSSCOMPILING OR NOT TARGET murok-level OR NOT TARGET murok-texpack)
 endif()
 
 file(GLOB MUROK_ARTGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp)
-add_executable(murok-artgen ${MUROK_ARTGEN_SOURCES} ${CMAKE_SOURCE_DIR}/tools/levelsrc/bmp_image.cpp)
+add_executable(murok-artgen ${MUROK_ARTGEN_SOURCES} ${CMAKE_SOURCE_DIR}/tools/level/file_io.cpp
+               ${CMAKE_SOURCE_DIR}/tools/levelsrc/bmp_image.cpp)
 target_include_directories(murok-artgen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(murok-artgen PRIVATE murok_engine murok_platform_headless murok_warnings)
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/engine_state.h"
+#include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 
 namespace {
@@ -138,13 +138,6 @@ Image Key() {
   return a.im;
 }
 
-bool Write(const std::string& path, const Image& image) {
-  std::vector<uint8_t> bytes = EncodeBmp24(image);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +162,7 @@ int main(int argc, char** argv) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "/texture%02d.bmp", slot);
-    if (!Write(dir + name, image)) {
+    if (!WriteWholeFile(dir + name, EncodeBmp24(image))) {
       std::fprintf(stderr, "murok-artgen: cannot write %s%s\n", dir.c_str(), name);
       return 1;
     }

@@ -1,6 +1,5 @@
 #include "tools/level/engine_view.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -55,11 +54,4 @@ bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packF
   }
   ResetEntityState();
   return true;
-}
-
-bool WriteBytes(const std::string& path, const void* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
 }

@@ -9,6 +9,3 @@
 // and the entity state derived from it. False with a reason when the level
 // (or a named pack) is rejected.
 bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packFile, std::string& error);
-
-// Writes bytes to a file; false when it cannot be written.
-bool WriteBytes(const std::string& path, const void* data, size_t size);

@@ -1,4 +1,4 @@
-// Whole-file reading and writing for the level tools.
+// Whole-file reading and writing for the tools.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -12,6 +12,7 @@
 #include "hud/draw.h"
 #include "tools/level/commands.h"
 #include "tools/level/engine_view.h"
+#include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 
 namespace {
@@ -317,7 +318,7 @@ int RunMap(int argc, char** argv) {
   size_t slash = title.find_last_of("/\\");
   if (slash != std::string::npos) title = title.substr(slash + 1);
   std::vector<uint8_t> bytes = EncodeBmp32(DrawMap(scale, title));
-  if (!WriteBytes(output, bytes.data(), bytes.size())) {
+  if (!WriteWholeFile(output, bytes)) {
     std::fprintf(stderr, "murok-level map: cannot write %s\n", output.c_str());
     return kExitRejected;
   }

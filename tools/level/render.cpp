@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "app/screenshot.h"
 #include "tools/level/commands.h"
 #include "tools/level/engine_view.h"
+#include "tools/level/file_io.h"
 
 namespace {
 
@@ -102,9 +104,10 @@ int RunRender(int argc, char** argv) {
   if (mode >= 0) g.light.LightingMode = static_cast<int32_t>(mode);
   AnimateLights();
   RenderWorld();
-  std::string bytes(reinterpret_cast<const char*>(kScreenshotHeader), sizeof kScreenshotHeader);
-  bytes.append(reinterpret_cast<const char*>(g.frame.pixels), sizeof g.frame.pixels);
-  if (!WriteBytes(output, bytes.data(), bytes.size())) {
+  std::vector<uint8_t> bytes(kScreenshotHeader, kScreenshotHeader + sizeof kScreenshotHeader);
+  const auto* frame = reinterpret_cast<const uint8_t*>(g.frame.pixels);
+  bytes.insert(bytes.end(), frame, frame + sizeof g.frame.pixels);
+  if (!WriteWholeFile(output, bytes)) {
     std::fprintf(stderr, "murok-level render: cannot write %s\n", output.c_str());
     return kExitRejected;
   }

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 
 namespace {
@@ -38,20 +37,6 @@ void Help(FILE* out) {
                "\n"
                "Exit status: 0 on success, 1 when an input is rejected or an output\n"
                "cannot be written, 2 on a usage error.\n");
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
 }
 
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
@@ -90,7 +75,7 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
   std::vector<uint8_t> pack = {'M', 'R', 'T', 'X', 1, 0, static_cast<uint8_t>(inputs.size()), 0};
   for (const std::string& path : inputs) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
+    if (!ReadWholeFile(path, bytes)) {
       std::fprintf(stderr, "murok-texpack build: %s: cannot read the file\n", path.c_str());
       return kExitFailed;
     }
@@ -107,7 +92,7 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
     }
     for (uint32_t c : image.pixels) Put32(pack, c);
   }
-  if (!WriteFile(output, pack)) {
+  if (!WriteWholeFile(output, pack)) {
     std::fprintf(stderr, "murok-texpack build: cannot write %s\n", output.c_str());
     return kExitFailed;
   }
@@ -121,7 +106,7 @@ int Dump(const std::vector<std::string>& inputs, const std::string& dir) {
   }
   const std::string& path = inputs[0];
   std::vector<uint8_t> b;
-  if (!ReadFile(path, b)) {
+  if (!ReadWholeFile(path, b)) {
     std::fprintf(stderr, "murok-texpack dump: %s: cannot read the file\n", path.c_str());
     return kExitFailed;
   }
@@ -152,7 +137,7 @@ int Dump(const std::vector<std::string>& inputs, const std::string& dir) {
     char name[32];
     std::snprintf(name, sizeof name, "texture%02u.bmp", t);
     const std::string out = (std::filesystem::path(dir) / name).string();
-    if (!WriteFile(out, EncodeBmp24(image))) {
+    if (!WriteWholeFile(out, EncodeBmp24(image))) {
       std::fprintf(stderr, "murok-texpack dump: cannot write %s\n", out.c_str());
       return kExitFailed;
     }
