@@ -1,37 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/level_builder.h"
+#include "support/run_process.h"
 #include "support/test_support.h"
 
 #ifdef MUROK_LEVEL_EXE
 
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-};
-
-// Runs murok-level with arguments (already quoted for the shell) in the
-// current directory; stdout only.
-ToolRun RunLevelTool(const std::string& args) {
-  const std::string command = std::string("'") + MUROK_LEVEL_EXE + "' " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ToolRun r = {-1, ""};
-  if (!pipe) return r;
-  char buffer[512];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// Runs murok-level in the current directory.
+ProcessResult RunLevelTool(const std::vector<std::string>& args) { return RunProcess(MUROK_LEVEL_EXE, args); }
 
 LevelSpec WithBadPortalName() {
   LevelSpec s;
@@ -48,12 +30,12 @@ TEST(LevelChecker, ReportsEachFileAndExitsWithTheWorstResult) {
   shortFile.truncate = 1;
   WriteLevel(dir, "assets/short.dat", shortFile);
 
-  ToolRun r = RunLevelTool("check good.dat");
-  EXPECT_EQ(r.code, 0);
+  ProcessResult r = RunLevelTool({"check", "good.dat"});
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "good.dat: ok\n");
 
-  r = RunLevelTool("check good.dat levels/bad.dat assets/short.dat missing.dat " + dir.path() + "/good.dat");
-  EXPECT_EQ(r.code, 1);
+  r = RunLevelTool({"check", "good.dat", "levels/bad.dat", "assets/short.dat", "missing.dat", dir.path() + "/good.dat"});
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,
             "good.dat: ok\n"
             "levels/bad.dat: rejected: portal 2: target name must end in .dat\n"
@@ -70,8 +52,8 @@ TEST(LevelChecker, ChecksTheNamedFileWithItsOwnStart) {
   wallStart.startX = 0;
   WriteLevel(dir, "map.dat", wallStart);
   WriteLevel(dir, "assets/map.dat", LevelSpec());
-  const ToolRun r = RunLevelTool("check map.dat -- -odd.dat");
-  EXPECT_EQ(r.code, 1);
+  const ProcessResult r = RunLevelTool({"check", "map.dat", "--", "-odd.dat"});
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,
             "map.dat: rejected: start: cell is not 0, 6 or 10\n"
             "-odd.dat: rejected: file: cannot be opened\n");
@@ -80,22 +62,22 @@ TEST(LevelChecker, ChecksTheNamedFileWithItsOwnStart) {
 TEST(LevelChecker, UsageAndHelp) {
   ScopedWorkDir dir;
   struct Case {
-    const char* args;
+    std::vector<std::string> args;
     int code;
     const char* mentions;  // in stdout
   };
   const Case cases[] = {
-      {"", 2, ""},
-      {"check", 2, ""},
-      {"check --frobnicate x.dat", 2, ""},
-      {"frobnicate x.dat", 2, ""},
-      {"--help", 0, "check"},
-      {"check --help", 0, "rejected: REASON"},
+      {{}, 2, ""},
+      {{"check"}, 2, ""},
+      {{"check", "--frobnicate", "x.dat"}, 2, ""},
+      {{"frobnicate", "x.dat"}, 2, ""},
+      {{"--help"}, 0, "check"},
+      {{"check", "--help"}, 0, "rejected: REASON"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    const ToolRun r = RunLevelTool(c.args);
-    EXPECT_EQ(r.code, c.code);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProcessResult r = RunLevelTool(c.args);
+    EXPECT_EQ(r.exitCode, c.code);
     EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
   }
 }

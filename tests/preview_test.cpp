@@ -26,6 +26,7 @@
 #include "render/raycaster.h"
 #include "scene/scene_presentation.h"
 #include "support/level_builder.h"
+#include "support/run_process.h"
 #include "support/test_support.h"
 #include "world/level_loader.h"
 
@@ -530,15 +531,8 @@ TEST_F(PreviewLinkTest, TextureAreaIsTakenOnlyWhenItsGenerationChanges) {
 // ---- The murok-preview command ----------------------------------------------------
 
 namespace {
-int RunCommand(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunCommand(const std::vector<std::string>& args) {
+  return RunProcess(args[0], std::vector<std::string>(args.begin() + 1, args.end())).exitCode;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_process.h"
 #include "support/test_support.h"
 
 namespace {
@@ -52,9 +53,9 @@ TEST(WalkDoorRun, OpensWalksThroughAndClosesTheDoor) {
   ScopedWorkDir dir;  // no assets: the built-in level
   const std::string script = std::string(MUROK_SOURCE_DIR) + "/tests/scripts/walk_door.txt";
   const std::string trace = dir.path() + "/trace.jsonl";
-  const std::string command = std::string("\"") + MUROK_HEADLESS_EXE + "\" --frames 370 --input \"" + script +
-                              "\" --trace \"" + trace + "\" --dir \"" + dir.path() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const ProcessResult run = RunProcess(
+      MUROK_HEADLESS_EXE, {"--frames", "370", "--input", script, "--trace", trace, "--dir", dir.path()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
 
   std::vector<TraceFrame> frames = ReadTrace(trace);
   ASSERT_EQ(frames.size(), 370u);
