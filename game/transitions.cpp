@@ -3,6 +3,7 @@
 
 #include "app/engine_state.h"
 #include "game/entities.h"
+#include "hud/draw.h"
 #include "world/level_loader.h"
 
 namespace {
@@ -18,21 +19,8 @@ int32_t PortalCount() {
 }
 
 void DarkenFrame(int32_t step) {
-  uint32_t* px = gEngine.frame.pixels;
-  const int count = kScreenWidth * kScreenHeight;
   if (step <= 0) return;
-  if (step >= kFadeSteps) {
-    for (int i = 0; i < count; ++i) px[i] = 0;
-    return;
-  }
-  uint32_t k = static_cast<uint32_t>(kFadeSteps - step);
-  for (int i = 0; i < count; ++i) {
-    uint32_t c = px[i];
-    uint32_t b = ((c & 0xFF) * k) >> 4;
-    uint32_t g = (((c >> 8) & 0xFF) * k) >> 4;
-    uint32_t r = (((c >> 16) & 0xFF) * k) >> 4;
-    px[i] = (r << 16) | (g << 8) | b;
-  }
+  ScaleFrameBrightness(step >= kFadeSteps ? 0 : static_cast<uint32_t>(kFadeSteps - step));
 }
 
 }  // namespace

@@ -71,3 +71,12 @@ void DrawNumber(int32_t x, int32_t y, uint32_t value, uint32_t colour) {
   text[n] = 0;
   DrawText(x, y, text, colour);
 }
+
+void ScaleFrameBrightness(uint32_t sixteenths) {
+  for (uint32_t& p : gEngine.frame.pixels) {
+    const uint32_t b = ((p & 0xFF) * sixteenths) >> 4;
+    const uint32_t g = (((p >> 8) & 0xFF) * sixteenths) >> 4;
+    const uint32_t r = (((p >> 16) & 0xFF) * sixteenths) >> 4;
+    p = (r << 16) | (g << 8) | b;
+  }
+}

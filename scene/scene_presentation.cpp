@@ -41,14 +41,8 @@ void DrawSceneOverlay() {
 }
 
 void ApplySceneFade() {
-  // k = 16 - fadeLevel must be 0..15; tested on fadeLevel so no value can overflow.
+  // Tested on fadeLevel itself, so no value can make 16 - fadeLevel overflow.
   const int32_t level = gEngine.scene.fadeLevel;
   if (level < 1 || level > 16) return;
-  const uint32_t m = static_cast<uint32_t>(16 - level);
-  for (uint32_t& p : gEngine.frame.pixels) {
-    const uint32_t b = ((p & 0xFF) * m) >> 4;
-    const uint32_t g = (((p >> 8) & 0xFF) * m) >> 4;
-    const uint32_t r = (((p >> 16) & 0xFF) * m) >> 4;
-    p = (r << 16) | (g << 8) | b;
-  }
+  ScaleFrameBrightness(static_cast<uint32_t>(16 - level));
 }
