@@ -6,14 +6,23 @@
 
 const LightingHeader BuiltInLightingHeader = {0, 40, 1, 384, 240, 45, 1, 0};
 
+namespace {
+
+void TakeSettings(const LightingHeader& header) {
+  LightState& l = gEngine.light;
+  l.LightingMode = static_cast<int32_t>(header.mode);
+  l.ambientLevel = static_cast<int32_t>(header.ambient);
+  l.flashlightOn = static_cast<int32_t>(header.flashlightOn);
+  l.flashlightRange = static_cast<int32_t>(header.flashlightRange);
+  l.flashlightIntensity = static_cast<int32_t>(header.flashlightIntensity);
+  l.flashlightCone = static_cast<int32_t>(header.flashlightCone);
+}
+
+}  // namespace
+
 void ResetLighting() {
   LightState& l = gEngine.light;
-  l.LightingMode = 0;
-  l.ambientLevel = 40;
-  l.flashlightOn = 1;
-  l.flashlightRange = 384;
-  l.flashlightIntensity = 240;
-  l.flashlightCone = 45;
+  TakeSettings(BuiltInLightingHeader);
   l.lightTick = 0;
   for (LightRecord& slot : l.lightSlots) slot = LightRecord{};
   for (uint32_t& c : l.Lightmap) c = kDefaultLightmapColour;
@@ -22,13 +31,8 @@ void ResetLighting() {
 void ApplyLevelLighting(const LightingHeader* header, const LightRecord* lights, uint32_t count,
                         const uint32_t* lightmap) {
   ResetLighting();
+  TakeSettings(*header);
   LightState& l = gEngine.light;
-  l.LightingMode = static_cast<int32_t>(header->mode);
-  l.ambientLevel = static_cast<int32_t>(header->ambient);
-  l.flashlightOn = static_cast<int32_t>(header->flashlightOn);
-  l.flashlightRange = static_cast<int32_t>(header->flashlightRange);
-  l.flashlightIntensity = static_cast<int32_t>(header->flashlightIntensity);
-  l.flashlightCone = static_cast<int32_t>(header->flashlightCone);
   // Callers validate the count; the bound only keeps slots 14 and 15 and the
   // lightmap out of reach of a bad one.
   if (count > static_cast<uint32_t>(kMaxLevelLights)) count = kMaxLevelLights;
