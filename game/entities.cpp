@@ -25,12 +25,6 @@ int32_t SquareSum(int32_t a, int32_t b) {
   return static_cast<int32_t>(ua * ua + ub * ub);
 }
 
-int32_t EntityCount() {
-  int32_t n = gEngine.entities.count;
-  if (n < 0) return 0;
-  return n > kMaxEntities ? kMaxEntities : n;
-}
-
 void RemoveEntity(int i) {
   gEngine.entities.records[i].texture = 0;
   gEngine.entityState.kind[i] = kKindInert;
@@ -184,3 +178,9 @@ void UpdateEntities() {
 }
 
 int OnSwitchUse(int32_t, int32_t) { return 0; }
+
+int32_t EntityCount() {
+  int32_t n = gEngine.entities.count;
+  if (n < 0) return 0;
+  return n > kMaxEntities ? kMaxEntities : n;
+}

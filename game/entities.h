@@ -23,5 +23,7 @@ struct EntityState {
 };
 
 void ResetEntityState();
+// The entity count of the level, kept to 0..kMaxEntities.
+int32_t EntityCount();
 void UpdateEntities();
 int OnSwitchUse(int32_t entityIndex, int32_t kind);

@@ -34,12 +34,6 @@ void Decrement(int32_t& t) {
   if (t != 0) t -= 1;
 }
 
-int32_t EntityCount() {
-  int32_t n = gEngine.entities.count;
-  if (n < 0) return 0;
-  return n > kMaxEntities ? kMaxEntities : n;
-}
-
 bool IsBarrel(int i) {
   return gEngine.entityState.kind[i] == kKindBarrel || gEngine.entities.records[i].texture == 11;
 }
