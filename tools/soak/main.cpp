@@ -19,80 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "app/engine_state.h"
 #include "platform/headless/headless.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MUROK_SOAK_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MUROK_SOAK_SANITIZER 1
-#endif
-#endif
-
-// ---- Counting allocations -------------------------------------------------------
-
-namespace {
-volatile bool gCounting = false;
-volatile long gAllocations = 0;
-inline void Count() {
-  if (gCounting) gAllocations = gAllocations + 1;
-}
-}  // namespace
-
-#ifdef MUROK_SOAK_SANITIZER
-// The sanitizer owns malloc and operator new and reports each allocation here.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                        void (*onFree)(const volatile void*));
-namespace {
-void OnMalloc(const volatile void*, size_t) { Count(); }
-void OnFree(const volatile void*) {}
-void InstallCounter() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
-}  // namespace
-#else
-// Without a sanitizer, the C library's allocator is interposed here;
-// operator new goes through malloc.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-void* malloc(size_t n) {
-  Count();
-  return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t m) {
-  Count();
-  return __libc_calloc(n, m);
-}
-void* realloc(void* p, size_t n) {
-  Count();
-  return __libc_realloc(p, n);
-}
-void* memalign(size_t a, size_t n) {
-  Count();
-  return __libc_memalign(a, n);
-}
-void* aligned_alloc(size_t a, size_t n) {
-  Count();
-  return __libc_memalign(a, n);
-}
-int posix_memalign(void** out, size_t a, size_t n) {
-  Count();
-  void* p = __libc_memalign(a, n);
-  if (!p) return ENOMEM;
-  *out = p;
-  return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
-namespace {
-void InstallCounter() {}
-}  // namespace
-#endif
+#include "tools/alloc_counter/allocation_counter.h"
 
 namespace {
 
@@ -258,7 +188,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "murok-soak: assets/map.dat did not load\n");
     return 1;
   }
-  InstallCounter();
+  InstallAllocationCounter();
   ReleaseAll();
 
   // What the run went through, printed at the end.
@@ -267,8 +197,8 @@ int main(int argc, char** argv) {
   std::memcpy(lastLevel, gEngine.world.levelPath, sizeof lastLevel);
   int wasPlaying = 0, wasPaused = 0, wasDead = 0;
 
-  gAllocations = 0;
-  gCounting = true;
+  ResetAllocationCount();
+  SetAllocationCounting(true);
   for (unsigned long long frame = 1; frame <= frames; ++frame) {
     const bool walking = gPortalWalk > 0;
     ChooseInput();
@@ -279,10 +209,10 @@ int main(int argc, char** argv) {
     HeadlessClearSoundCalls();
 
     const EngineState& e = gEngine;
-    const char* broken = gAllocations != 0 ? "heap allocation" : BrokenRange();
+    const char* broken = AllocationCount() != 0 ? "heap allocation" : BrokenRange();
     if (!e.shell.running) broken = "the game ended";
     if (broken) {
-      gCounting = false;
+      SetAllocationCounting(false);
       std::fprintf(stderr, "murok-soak: frame %llu (seed %llu): %s; level %s, player %d,%d angle %d, health %d\n",
                    frame, seed, broken, e.world.levelPath, e.player.x, e.player.y, e.player.angle, e.stats.health);
       std::fprintf(stderr, "murok-soak: scene playing %d tick %d next event %d of %d, subtitle %d of %d texts; "
@@ -303,12 +233,12 @@ int main(int argc, char** argv) {
     wasPaused = e.input.paused;
     wasDead = e.stats.dead;
     if (report && frame % report == 0) {
-      gCounting = false;
+      SetAllocationCounting(false);
       std::fprintf(stderr, "murok-soak: %llu frames, level %s\n", frame, e.world.levelPath);
-      gCounting = true;
+      SetAllocationCounting(true);
     }
   }
-  gCounting = false;
+  SetAllocationCounting(false);
   std::printf("murok-soak: %llu frames passed (seed %llu): %llu level changes, %llu portal walks, %llu scenes, "
               "%llu pauses, %llu deaths, %llu restarts after death, no heap allocation\n",
               frames, seed, levelChanges, portalWalks, scenes, pauses, deaths, restarts);
