@@ -15,7 +15,6 @@
 #include "lighting/light_state.h"
 #include "preview/preview.h"
 #include "render/raycaster.h"
-#include "render/sprites.h"
 #include "scene/scene_player.h"
 #include "world/level_loader.h"
 #include "world/map_grid.h"
@@ -39,7 +38,7 @@ struct EngineState {
   int32_t WallDepth[320] = {};
   GlassColumns glass = {};
   int32_t SpriteOrder[kMaxEntities] = {};
-  SpriteBounds spriteBounds = {};
+  RenderTextures renderTextures = {};
   LightState light;
   PlayerState player;
   EntityTable entities;

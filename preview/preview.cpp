@@ -89,7 +89,7 @@ int ServePreviewBlock(uint8_t* view) {
   if (generation != e.preview.textureGeneration) {
     e.preview.textureGeneration = generation;
     CopyFromBlock(e.textures.slots, kPreviewTextures, sizeof(e.textures.slots));
-    BuildSpriteBounds();
+    BuildRenderTextures();
   }
 
   LightingHeader& header = e.staging.lightingHeader;

@@ -53,7 +53,7 @@ template <int kHalvings>
 inline void DrawUnlitSlice(uint32_t* out, const uint32_t* end, const uint32_t* texture, uint32_t v,
                            uint32_t vstep) {
   constexpr uint32_t kMask = kHalvings == 0 ? 0xFFFFFFFFu : kHalvings == 1 ? 0xFEFEFEu : 0xFCFCFCu;
-  auto texel = [texture](uint32_t at) { return (texture[((at >> 16) & 127u) * 128u] & kMask) >> kHalvings; };
+  auto texel = [texture](uint32_t at) { return (texture[(at >> 16) & 127u] & kMask) >> kHalvings; };
   // Four rows a step: the loop's own work is shared by four pixels.
   const uint32_t vstep2 = vstep * 2u, vstep3 = vstep * 3u, vstep4 = vstep * 4u;
   for (; out + 3 * kScreenWidth <= end; out += 4 * kScreenWidth, v += vstep4) {
@@ -93,15 +93,19 @@ void RenderWorld() {
 
   const int32_t startX = px >> 6;
   const int32_t startY = py >> 6;
+  // About three columns share each ray angle: their steps are divided out once.
+  int32_t lastAngle = -1, dx = 0, dy = 0, deltaX = 0, deltaY = 0;
   for (int c = 0; c < kScreenWidth; ++c) {
     const int32_t a = (g.tables.ColumnAngleTable[c] + angle) & 511;
-    const int32_t dx = g.tables.CosTable[a];
-    const int32_t dy = g.tables.SinTable[a];
+    if (a != lastAngle) {
+      lastAngle = a;
+      dx = g.tables.CosTable[a];
+      dy = g.tables.SinTable[a];
+      deltaX = dx == 0 ? kFarStep : (1 << 30) / (dx < 0 ? -dx : dx);
+      deltaY = dy == 0 ? kFarStep : (1 << 30) / (dy < 0 ? -dy : dy);
+    }
     const int32_t columnCos = g.tables.ColumnCosTable[c];
     int32_t mx = startX, my = startY;
-
-    const int32_t deltaX = dx == 0 ? kFarStep : (1 << 30) / (dx < 0 ? -dx : dx);
-    const int32_t deltaY = dy == 0 ? kFarStep : (1 << 30) / (dy < 0 ? -dy : dy);
     int32_t stepX = 1, stepY = 1, sideX, sideY;
     if (dx == 0) {
       sideX = kFarStep;
@@ -157,9 +161,9 @@ void RenderWorld() {
     const Slice s = MeasureSlice(dist, columnCos, face, dx, dy, px, py);
     g.WallDepth[c] = s.depth;
 
-    const uint32_t* texture = tile == kTilePortal ? g.portalTexture.texels : g.textures.slots[tile & 15];
-    texture += s.u;
-    const uint32_t vstep = 0x800000u / static_cast<uint32_t>(s.h);
+    const uint32_t* const texture =
+        g.renderTextures.columns[tile == kTilePortal ? kPortalColumns : tile & 15] + s.u * 128;
+    const uint32_t vstep = TextureStep(s.h);
     uint32_t v = static_cast<uint32_t>(s.top - 120 + s.h / 2) * vstep;
 
     ShadeWallSample(mx, my, face, stepX, stepY, dist, s.depth, dx, dy);
@@ -171,7 +175,7 @@ void RenderWorld() {
       // stores could otherwise alias it and force a reload per texel.
       const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
       for (; out <= end; out += kScreenWidth, v += vstep) {
-        *out = TintColour(texture[((v >> 16) & 127u) * 128u], red, green, blue);
+        *out = TintColour(texture[(v >> 16) & 127u], red, green, blue);
       }
     } else if (s.depth >= 700) {
       for (; out <= end; out += kScreenWidth) *out = 0x111111;
@@ -192,4 +196,16 @@ void RenderWorld() {
   DrawSprites(1);
   DrawGlass();
   DrawSprites(2);
+}
+
+void BuildRenderTextures() {
+  EngineState& g = gEngine;
+  for (int t = 0; t < 17; ++t) {
+    const uint32_t* const texels = t == kPortalColumns ? g.portalTexture.texels : g.textures.slots[t];
+    uint32_t* const columns = g.renderTextures.columns[t];
+    for (int v = 0; v < kTextureSize; ++v) {
+      for (int u = 0; u < kTextureSize; ++u) columns[u * kTextureSize + v] = texels[v * kTextureSize + u];
+    }
+  }
+  BuildSpriteBounds(g.renderTextures.sprites);
 }

@@ -10,12 +10,14 @@ namespace {
 
 inline uint32_t Halve(uint32_t colour) { return (colour & 0xFEFEFEu) >> 1; }
 
-// One column of a sprite, rows k0..k1 counted from its top; magenta is left out.
+// Rows of one sprite column, none of them the wrapped last row, so the texture
+// row needs no mask; magenta is left out.
 template <typename Shade>
 inline void DrawSpriteColumn(uint32_t* out, const uint32_t* column, uint32_t v, uint32_t step,
                              int32_t rows, Shade shade) {
-  for (int32_t n = 0; n < rows; ++n, out += kScreenWidth, v += step) {
-    const uint32_t texel = column[((v >> 16) & 127u) * 128u];
+  uint32_t* const end = out + rows * kScreenWidth;
+  for (; out != end; out += kScreenWidth, v += step) {
+    const uint32_t texel = column[v >> 16];
     if (texel != kTransparentTexel) *out = shade(texel);
   }
 }
@@ -46,6 +48,7 @@ inline void DrawSpriteColumns(const SpriteBounds& bounds, uint32_t slot, const u
     if (to < x1) x1 = to;
   }
   const int32_t k0 = y0 - top, k1 = y1 - top;
+  const bool wraps = static_cast<uint32_t>(size) * static_cast<uint32_t>(step) == 0x800000u;
   const uint8_t* const headRows = bounds.headRows[slot];
   const uint8_t* const tailRows = bounds.tailRows[slot];
   uint32_t* const frame = g.frame.pixels;
@@ -69,9 +72,16 @@ inline void DrawSpriteColumns(const SpriteBounds& bounds, uint32_t slot, const u
       if (end < to) to = end;
     }
     if (from > to) continue;
-    DrawSpriteColumn(frame + (top + from) * kScreenWidth + x, texture + u,
-                     static_cast<uint32_t>(from) * static_cast<uint32_t>(step),
-                     static_cast<uint32_t>(step), to - from + 1, shade);
+    const uint32_t* const column = texture + u * 128;
+    uint32_t* const out = frame + (top + from) * kScreenWidth + x;
+    int32_t rows = to - from + 1;
+    if (to == size && wraps) {
+      // Row k = size lands on 128 * 65536 exactly: texture row 0.
+      --rows;
+      if (column[0] != kTransparentTexel) out[rows * kScreenWidth] = shade(column[0]);
+    }
+    DrawSpriteColumn(out, column, static_cast<uint32_t>(from) * static_cast<uint32_t>(step),
+                     static_cast<uint32_t>(step), rows, shade);
   }
 }
 
@@ -136,11 +146,11 @@ void DrawSprites(int pass) {
     if (y0 > y1) continue;
 
     const uint32_t slot = e.texture & 15;
-    const uint32_t* const texture = g.textures.slots[slot];
+    const uint32_t* const texture = g.renderTextures.columns[slot];
     const int32_t step = 0x800000 / size;
     ShadeSample(e.x, e.y, depth, 0);
 
-    const SpriteBounds& bounds = g.spriteBounds;
+    const SpriteBounds& bounds = g.renderTextures.sprites;
     if (lit) {
       // ApplyTint per texel, with the sprite's tint read once.
       const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
@@ -158,8 +168,7 @@ void DrawSprites(int pass) {
   }
 }
 
-void BuildSpriteBounds() {
-  SpriteBounds& bounds = gEngine.spriteBounds;
+void BuildSpriteBounds(SpriteBounds& bounds) {
   for (int slot = 0; slot < 16; ++slot) {
     const uint32_t* const texels = gEngine.textures.slots[slot];
     int32_t first[128], last[128];
@@ -185,18 +194,56 @@ void BuildSpriteBounds() {
 }
 
 // What a streak adds to the blend, by (texture column + texture row) & 63:
-// two diagonal streaks, 4 texels wide, every 64 texels.
+// two diagonal streaks, 4 texels wide, every 64 texels. The table runs past 64
+// so that column + row (at most 242 inside the frame band) needs no mask.
 constexpr uint32_t StreakAdd(uint32_t s) { return (s <= 3 || (s >= 24 && s <= 27)) ? 0x203040u : 0u; }
 constexpr struct StreakTable {
-  uint32_t add[64];
+  uint32_t add[256];
   constexpr StreakTable() : add() {
-    for (uint32_t s = 0; s < 64; ++s) add[s] = StreakAdd(s);
+    for (uint32_t s = 0; s < 256; ++s) add[s] = StreakAdd(s & 63u);
   }
 } kStreaks;
 
+namespace {
+
+// Rows of one glass column inside the frame band: halve(pixel) + halve(texel)
+// + streak. kHalvings is the darkening of the texel (a y-face, a depth of 350
+// or more) plus the blend's own halving, in one mask and shift; kFlat stands
+// for the texel 0x111111 of a far column, whose half is 0x080808.
+template <int kHalvings, bool kFlat>
+inline void BlendGlassRows(uint32_t* out, const uint32_t* column, const uint32_t* streaks, uint32_t v,
+                           uint32_t vstep, int32_t rows) {
+  constexpr uint32_t kMask = kHalvings == 1 ? 0xFEFEFEu : kHalvings == 2 ? 0xFCFCFCu : 0xF8F8F8u;
+  for (int32_t n = 0; n < rows; ++n, out += kScreenWidth, v += vstep) {
+    const uint32_t tv = v >> 16;  // 6..121 here: no wrap
+    const uint32_t half = kFlat ? 0x080808u : (column[tv] & kMask) >> kHalvings;
+    *out = ((*out & 0xFEFEFEu) >> 1) + half + streaks[tv];  // one plain addition: channels may carry
+  }
+}
+
+// Rows of one glass column in the opaque frame band: the darkened texel.
+inline void OpaqueGlassRows(uint32_t* out, const uint32_t* column, uint32_t v, uint32_t vstep, int32_t rows,
+                            uint32_t mask, int shift, uint32_t flat) {
+  for (int32_t n = 0; n < rows; ++n, out += kScreenWidth, v += vstep) {
+    *out = ((column[(v >> 16) & 127u] & mask) >> shift) | flat;
+  }
+}
+
+// The first row k from k (at most end + 1) whose texture row (k * vstep) >> 16,
+// before the wrap, reaches row. That row is floor(128k / h) or less, so no row
+// before ceil(row * h / 128) reaches it; a step or two from there finds it.
+inline int32_t FirstRowReaching(uint32_t row, int32_t h, uint32_t vstep, int32_t k, int32_t end) {
+  const int32_t bound = static_cast<int32_t>((row * static_cast<uint32_t>(h) + 127u) >> 7);
+  if (bound > k) k = bound;
+  while (k <= end && ((static_cast<uint32_t>(k) * vstep) >> 16) < row) ++k;
+  return k > end + 1 ? end + 1 : k;
+}
+
+}  // namespace
+
 void DrawGlass() {
   EngineState& g = gEngine;
-  const uint32_t* const texture = g.textures.slots[kTileGlass];
+  const uint32_t* const texture = g.renderTextures.columns[kTileGlass];
   uint32_t* const frame = g.frame.pixels;
   for (int c = 0; c < kScreenWidth; ++c) {
     const int32_t d = g.glass.depth[c];
@@ -205,33 +252,43 @@ void DrawGlass() {
     const int32_t b = g.glass.bottom[c];
     const int32_t h = g.glass.height[c];
     const uint32_t u = static_cast<uint32_t>(g.glass.texColumn[c]);
-    const uint32_t vstep = 0x800000u / static_cast<uint32_t>(h);
-    uint32_t v = static_cast<uint32_t>(t - 120 + h / 2) * vstep;
+    const uint32_t vstep = TextureStep(h);
+    // Row k of the slice (k = 0 at its unclipped top) shows texture row
+    // ((k * vstep) >> 16) & 127; rows t..b are k0..k1.
+    const int32_t k0 = t - 120 + h / 2;
+    const int32_t k1 = b - 120 + h / 2;
     // The unlit darkening, applied in every mode (glass is never tinted): a
     // y-face halves, a depth of 350 or more halves again (two halvings are a
     // quarter of each channel), from 700 on the texel is flat 0x111111.
     const int shift = (g.glass.face[c] ? 1 : 0) + (d >= 350 ? 1 : 0);
     const uint32_t mask = d >= 700 ? 0u : shift == 0 ? 0xFFFFFFFFu : shift == 1 ? 0xFEFEFEu : 0xFCFCFCu;
     const uint32_t flat = d >= 700 ? 0x111111u : 0u;
-    const uint32_t* const column = texture + u;
-    const uint32_t* const streaks = kStreaks.add;
-    uint32_t* out = frame + t * kScreenWidth + c;
-    uint32_t* const end = frame + b * kScreenWidth + c;
+    const uint32_t* const column = texture + u * 128u;
+    uint32_t* const out = frame + t * kScreenWidth + c;
     if (u < 6 || u > 121) {
       // The whole column lies in the opaque frame band.
-      for (; out <= end; out += kScreenWidth, v += vstep) {
-        *out = ((column[((v >> 16) & 127u) * 128u] & mask) >> shift) | flat;
-      }
+      OpaqueGlassRows(out, column, static_cast<uint32_t>(k0) * vstep, vstep, k1 - k0 + 1, mask, shift, flat);
       continue;
     }
-    for (; out <= end; out += kScreenWidth, v += vstep) {
-      const uint32_t tv = (v >> 16) & 127u;
-      const uint32_t texel = ((column[tv * 128u] & mask) >> shift) | flat;
-      if (tv - 6u > 115u) {
-        *out = texel;  // rows 0..5 and 122..127: the opaque frame band
-      } else {
-        *out = Halve(*out) + Halve(texel) + streaks[(u + tv) & 63u];  // 50% blend, one plain addition
-      }
+    // Texture rows 0..5 and 122..127 are the band, and so is the wrap of the
+    // last row to row 0; rows kA..kB - 1 lie inside it.
+    const int32_t kA = FirstRowReaching(6, h, vstep, k0, k1);
+    const int32_t kB = FirstRowReaching(122, h, vstep, kA, k1);
+    OpaqueGlassRows(out, column, static_cast<uint32_t>(k0) * vstep, vstep, kA - k0, mask, shift, flat);
+    uint32_t* const inside = out + (kA - k0) * kScreenWidth;
+    const uint32_t* const streaks = kStreaks.add + u;
+    const uint32_t vA = static_cast<uint32_t>(kA) * vstep;
+    const int32_t rows = kB - kA;
+    if (flat != 0) {
+      BlendGlassRows<0, true>(inside, column, streaks, vA, vstep, rows);
+    } else if (shift == 0) {
+      BlendGlassRows<1, false>(inside, column, streaks, vA, vstep, rows);
+    } else if (shift == 1) {
+      BlendGlassRows<2, false>(inside, column, streaks, vA, vstep, rows);
+    } else {
+      BlendGlassRows<3, false>(inside, column, streaks, vA, vstep, rows);
     }
+    OpaqueGlassRows(out + (kB - k0) * kScreenWidth, column, static_cast<uint32_t>(kB) * vstep, vstep, k1 - kB + 1,
+                    mask, shift, flat);
   }
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // Where each sprite texture is opaque, so the sprite pass can skip transparent
-// columns and rows without reading them. Derived from the texture bank and
-// rebuilt by BuildSpriteBounds whenever the bank changes. All zero (the initial
-// state) claims nothing is transparent: everything is read, still correct.
+// columns and rows without reading them; part of the renderer's copies of the
+// bank (RenderTextures). All zero (the initial state) claims nothing is
+// transparent: everything is read, still correct.
 struct SpriteBounds {
   uint8_t headRows[16][128];  // per slot and texture column: the first opaque row (128: none)
   uint8_t tailRows[16][128];  // 127 - the last opaque row (128: none)
@@ -15,5 +15,5 @@ struct SpriteBounds {
 
 void DrawSprites(int pass);
 void DrawGlass();
-// Call after anything writes the texture bank.
-void BuildSpriteBounds();
+// The bounds of the bank's textures; part of BuildRenderTextures.
+void BuildSpriteBounds(SpriteBounds& bounds);

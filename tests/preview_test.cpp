@@ -500,7 +500,7 @@ TEST_F(PreviewLinkTest, TextureAreaIsTakenOnlyWhenItsGenerationChanges) {
     return GameFrame(spec, cam, [colour] {
       for (auto& slot : gEngine.textures.slots)
         for (uint32_t& texel : slot) texel = colour;
-      BuildSpriteBounds();  // the sprite pass's bounds follow the bank
+      BuildRenderTextures();  // the renderer's copies follow the bank
     });
   };
   const std::vector<uint32_t> procedural = GameFrame(spec, cam);

@@ -14,11 +14,11 @@ uint32_t Pixel(int x, int y) { return gEngine.frame.pixels[y * 320 + x]; }
 void FillPattern(int slot) {
   for (int r = 0; r < 128; ++r)
     for (int c = 0; c < 128; ++c) gEngine.textures.slots[slot][r * 128 + c] = static_cast<uint32_t>(r * 256 + c);
-  BuildSpriteBounds();
+  BuildRenderTextures();
 }
 void FillUniform(int slot, uint32_t texel) {
   for (uint32_t& t : gEngine.textures.slots[slot]) t = texel;
-  BuildSpriteBounds();
+  BuildRenderTextures();
 }
 
 // Starts from an open field: no cell is set, the grid's outside acts as its wall.
@@ -103,6 +103,7 @@ TEST_F(RaycasterTest, AxisRaysNeverStepAlongTheOtherAxis) {
 TEST_F(RaycasterTest, WhichTilesStopTheRay) {
   for (int slot = 0; slot < 16; ++slot) FillUniform(slot, 0x010101u * static_cast<uint32_t>(slot) + 0x100);
   for (uint32_t& t : gEngine.portalTexture.texels) t = 0xABCDEF;
+  BuildRenderTextures();
   SetTile(5, 2, 1);
   Place(160, 160, 0);
   for (int code = 0; code < 16; ++code) {

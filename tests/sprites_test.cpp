@@ -15,17 +15,17 @@ constexpr uint32_t kBackground = 0x123456;
 
 uint32_t Pixel(int x, int y) { return gEngine.frame.pixels[y * 320 + x]; }
 
-// The helpers write the bank directly, so they rebuild the sprite pass's
-// bounds of opaque texels as the bank's loaders do.
+// The helpers write the bank directly, so they rebuild the renderer's copies
+// of it as the bank's loaders do.
 // Texel (r, c) = r * 256 + c + offset, so a pixel names the texel it came from.
 void FillPattern(int slot, uint32_t offset = 0) {
   for (int r = 0; r < 128; ++r)
     for (int c = 0; c < 128; ++c) gEngine.textures.slots[slot][r * 128 + c] = static_cast<uint32_t>(r * 256 + c) + offset;
-  BuildSpriteBounds();
+  BuildRenderTextures();
 }
 void FillUniform(int slot, uint32_t texel) {
   for (uint32_t& t : gEngine.textures.slots[slot]) t = texel;
-  BuildSpriteBounds();
+  BuildRenderTextures();
 }
 
 // The player at (1024, 1024) facing +x; the walls and glass of the frame are
@@ -133,6 +133,7 @@ TEST_F(SpritesTest, RemovedEntitiesAndTransparentTexels) {
   Clear();
   FillPattern(12);
   for (int r = 0; r < 128; ++r) gEngine.textures.slots[12][r * 128 + 64] = kTransparentTexel;
+  BuildRenderTextures();
   gEngine.entities.records[0] = EntityRecord{1024 + 64, 1024, 12, 0, 0, 0};
   DrawSprites(1);
   const int32_t step = 0x800000 / 239;
@@ -182,6 +183,7 @@ TEST_F(SpritesTest, UnlitDarkeningByDepthKeepsTransparency) {
   const uint32_t texel = 0xC0A08040;
   FillUniform(12, texel);
   gEngine.textures.slots[12][0] = kTransparentTexel;  // row 0, column 0
+  BuildRenderTextures();
   const struct { int32_t depth; uint32_t expected; } cases[] = {
       {349, texel}, {350, 0x504020}, {699, 0x504020}, {700, 0x111111}, {900, 0x111111}};
   for (const auto& c : cases) {
@@ -321,7 +323,7 @@ TEST_F(SpritesTest, SkippingTransparentTexelsKeepsEveryPixel) {
     for (const Texel& x : *opaque) t[x.r * 128 + x.c] = 0x010000u * static_cast<uint32_t>(x.r) + static_cast<uint32_t>(x.c) + 1;
     if (opaque != &centre)
       for (int r = 20; r < 128; ++r) t[r * 128 + 90] = 0x0000FFu;
-    BuildSpriteBounds();
+    BuildRenderTextures();
     for (const auto& c : cases) {
       gEngine.entities.count = 0;
       Clear();
@@ -353,8 +355,8 @@ TEST_F(SpritesTest, SkippingTransparentTexelsKeepsEveryPixel) {
   }
 }
 
-// The bounds follow the bank: a texture pack that fills the figure's
-// transparent corners is drawn there.
+// The renderer's copies follow the bank: a texture pack that fills the
+// figure's transparent corners is drawn there, and on the walls.
 TEST_F(SpritesTest, TexturePackOpaqueWhereTheProceduralSpriteWasTransparent) {
   ASSERT_EQ(gEngine.textures.slots[12][0], kTransparentTexel);
   ScopedWorkDir dir;
@@ -366,6 +368,12 @@ TEST_F(SpritesTest, TexturePackOpaqueWhereTheProceduralSpriteWasTransparent) {
   DrawSprites(1);
   for (const auto& xy : {std::pair{41, 0}, std::pair{279, 0}, std::pair{41, 239}, std::pair{279, 239}})
     EXPECT_EQ(Pixel(xy.first, xy.second), 0x00C000u) << xy.first << "," << xy.second;
+
+  gEngine.entities.count = 0;
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx) SetTile(cx, cy, cx == 16 && cy == 16 ? 0 : 1);
+  RenderWorld();
+  EXPECT_EQ(Pixel(160, 120), 0x00C000u);
 }
 
 }  // namespace

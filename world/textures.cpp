@@ -6,7 +6,7 @@
 
 #include "app/engine_state.h"
 #include "platform/platform.h"
-#include "render/sprites.h"
+#include "render/raycaster.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ void GenerateTextures() {
   DrawSlot(bank.slots[8], GlassTexel);
   DrawSlot(bank.slots[9], CrackedStoneTexel);
   DrawSlot(gEngine.portalTexture.texels, PortalTexel);
-  BuildSpriteBounds();
+  BuildRenderTextures();
 }
 
 void LoadTexturePack() {
@@ -150,7 +150,7 @@ void LoadTexturePack() {
   ok = ok && ReadExactly(file, gEngine.texturePackBuffer.bytes, count * 65536u);
   if (ok) {
     std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * 65536u);
-    BuildSpriteBounds();
+    BuildRenderTextures();
   }
   PlatformCloseFile(file);
 }

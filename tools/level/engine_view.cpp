@@ -25,7 +25,7 @@ bool LoadPackFile(const std::string& path, std::string& error) {
     return false;
   }
   std::memcpy(gEngine.textures.slots, b.data() + 8, count * 65536ull);
-  BuildSpriteBounds();  // the sprite pass's bounds follow the bank
+  BuildRenderTextures();  // the renderer's copies follow the bank
   return true;
 }
 
