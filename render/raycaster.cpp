@@ -65,6 +65,62 @@ inline void DrawUnlitSlice(uint32_t* out, const uint32_t* end, const uint32_t* t
   for (; out <= end; out += kScreenWidth, v += vstep) *out = texel(v);
 }
 
+struct Ray {
+  int32_t sideX, sideY;  // ray units to the next grid line along x and along y
+  int32_t mx, my;        // the cell reached
+  int face;              // of the last step: 0 along x, 1 along y
+  int tile;              // of the cell reached
+};
+
+// Marches a ray to the wall it hits, recording the first glass cell it crosses
+// into column c of GlassColumns; returns whether it crossed one. kFromInside:
+// the ray starts inside the grid, so counting the steps left to the border
+// stands in for testing both coordinates at each step.
+template <bool kFromInside>
+inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t deltaX, int32_t deltaY, int32_t stepX, int32_t stepY,
+                     int32_t columnCos, int32_t dx, int32_t dy, int32_t px, int32_t py, int c) {
+  int32_t leftX = stepX > 0 ? 31 - r.mx : r.mx;
+  int32_t leftY = stepY > 0 ? 31 - r.my : r.my;
+  bool glassSeen = false;
+  for (;;) {
+    // Sums wrap as unsigned: no signed overflow even for far rays.
+    if (r.sideX < r.sideY) {
+      r.sideX = static_cast<int32_t>(static_cast<uint32_t>(r.sideX) + static_cast<uint32_t>(deltaX));
+      r.mx += stepX;
+      r.face = 0;
+      if (kFromInside && --leftX < 0) break;
+    } else {
+      r.sideY = static_cast<int32_t>(static_cast<uint32_t>(r.sideY) + static_cast<uint32_t>(deltaY));
+      r.my += stepY;
+      r.face = 1;
+      if (kFromInside && --leftY < 0) break;
+    }
+    const int tile = kFromInside ? grid.cells[r.my * 32 + r.mx] : GridTileAt(grid, r.mx, r.my);
+    if (tile == kTileEmpty) continue;
+    if (tile == kTileGlass) {
+      if (!glassSeen) {
+        glassSeen = true;
+        const int32_t gd = r.face == 0 ? r.sideX - deltaX : r.sideY - deltaY;
+        const Slice gs = MeasureSlice(gd, columnCos, r.face, dx, dy, px, py);
+        GlassColumns& glass = gEngine.glass;
+        glass.depth[c] = gs.depth;
+        glass.top[c] = gs.top;
+        glass.bottom[c] = gs.bottom;
+        glass.height[c] = gs.h;
+        glass.texColumn[c] = gs.u;
+        glass.face[c] = r.face;
+      }
+      continue;
+    }
+    if (IsBlocking(tile)) {
+      r.tile = tile;
+      return glassSeen;
+    }
+  }
+  r.tile = 1;  // outside the grid
+  return glassSeen;
+}
+
 void FillRows(uint32_t* from, uint32_t* to, uint32_t colour) {
   for (uint32_t* p = from; p != to; ++p) *p = colour;
 }
@@ -124,38 +180,18 @@ void RenderWorld() {
       sideY = WideMulShift((my + 1) * 64 - py, deltaY, 6);
     }
 
-    bool glassSeen = false;
-    int face = 0;
-    int tile = 1;
-    for (;;) {
-      // Sums wrap as unsigned: no signed overflow even for far rays.
-      if (sideX < sideY) {
-        sideX = static_cast<int32_t>(static_cast<uint32_t>(sideX) + static_cast<uint32_t>(deltaX));
-        mx += stepX;
-        face = 0;
-      } else {
-        sideY = static_cast<int32_t>(static_cast<uint32_t>(sideY) + static_cast<uint32_t>(deltaY));
-        my += stepY;
-        face = 1;
-      }
-      tile = GridTileAt(g.world.grid, mx, my);  // the inline form of TileAt
-      if (tile == kTileGlass) {
-        if (!glassSeen) {
-          glassSeen = true;
-          const int32_t gd = face == 0 ? sideX - deltaX : sideY - deltaY;
-          const Slice gs = MeasureSlice(gd, columnCos, face, dx, dy, px, py);
-          g.glass.depth[c] = gs.depth;
-          g.glass.top[c] = gs.top;
-          g.glass.bottom[c] = gs.bottom;
-          g.glass.height[c] = gs.h;
-          g.glass.texColumn[c] = gs.u;
-          g.glass.face[c] = face;
-        }
-        continue;
-      }
-      if (IsBlocking(tile)) break;
-    }
+    Ray ray = {sideX, sideY, mx, my, 0, 1};
+    const bool glassSeen =
+        (static_cast<uint32_t>(startX | startY) <= 31u)
+            ? MarchRay<true>(ray, g.world.grid, deltaX, deltaY, stepX, stepY, columnCos, dx, dy, px, py, c)
+            : MarchRay<false>(ray, g.world.grid, deltaX, deltaY, stepX, stepY, columnCos, dx, dy, px, py, c);
     if (!glassSeen) g.glass.depth[c] = 0;
+    sideX = ray.sideX;
+    sideY = ray.sideY;
+    mx = ray.mx;
+    my = ray.my;
+    const int face = ray.face;
+    const int tile = ray.tile;
 
     const int32_t dist = face == 0 ? sideX - deltaX : sideY - deltaY;
     const Slice s = MeasureSlice(dist, columnCos, face, dx, dy, px, py);
