@@ -47,22 +47,14 @@ inline Slice MeasureSlice(int32_t dist, int32_t columnCos, int face, int32_t dx,
   return s;
 }
 
-// One unlit wall slice, each texel halved kHalvings times (no mask for none:
-// the texel is drawn as it is, top byte included).
-template <int kHalvings>
-inline void DrawUnlitSlice(uint32_t* out, const uint32_t* end, const uint32_t* texture, uint32_t v,
-                           uint32_t vstep) {
-  constexpr uint32_t kMask = kHalvings == 0 ? 0xFFFFFFFFu : kHalvings == 1 ? 0xFEFEFEu : 0xFCFCFCu;
-  auto texel = [texture](uint32_t at) { return (texture[(at >> 16) & 127u] & kMask) >> kHalvings; };
-  // Four rows a step: the loop's own work is shared by four pixels.
-  const uint32_t vstep2 = vstep * 2u, vstep3 = vstep * 3u, vstep4 = vstep * 4u;
-  for (; out + 3 * kScreenWidth <= end; out += 4 * kScreenWidth, v += vstep4) {
-    out[0] = texel(v);
-    out[kScreenWidth] = texel(v + vstep);
-    out[2 * kScreenWidth] = texel(v + vstep2);
-    out[3 * kScreenWidth] = texel(v + vstep3);
+// Rows of one wall slice into n adjacent columns that share its ray.
+template <typename Shade>
+inline void DrawSliceRows(uint32_t* out, int32_t rows, int n, const uint32_t* column, uint32_t v,
+                          uint32_t vstep, Shade shade) {
+  for (int32_t y = 0; y < rows; ++y, out += kScreenWidth, v += vstep) {
+    const uint32_t pixel = shade(column[(v >> 16) & 127u]);
+    for (int i = 0; i < n; ++i) out[i] = pixel;
   }
-  for (; out <= end; out += kScreenWidth, v += vstep) *out = texel(v);
 }
 
 struct Ray {
@@ -149,84 +141,95 @@ void RenderWorld() {
 
   const int32_t startX = px >> 6;
   const int32_t startY = py >> 6;
-  // About three columns share each ray angle: their steps are divided out once.
-  int32_t lastAngle = -1, dx = 0, dy = 0, deltaX = 0, deltaY = 0;
-  for (int c = 0; c < kScreenWidth; ++c) {
-    const int32_t a = (g.tables.ColumnAngleTable[c] + angle) & 511;
-    if (a != lastAngle) {
-      lastAngle = a;
-      dx = g.tables.CosTable[a];
-      dy = g.tables.SinTable[a];
-      deltaX = dx == 0 ? kFarStep : (1 << 30) / (dx < 0 ? -dx : dx);
-      deltaY = dy == 0 ? kFarStep : (1 << 30) / (dy < 0 ? -dy : dy);
+  const AngleTables& tables = g.tables;
+  for (int c = 0; c < kScreenWidth;) {
+    // Neighbouring columns with the same angle offset (about three per angle)
+    // cast the same ray and see the same slice: it is marched and measured once.
+    const int32_t columnAngle = tables.ColumnAngleTable[c];
+    const int32_t columnCos = tables.ColumnCosTable[c];
+    int n = 1;
+    while (c + n < kScreenWidth && tables.ColumnAngleTable[c + n] == columnAngle &&
+           tables.ColumnCosTable[c + n] == columnCos) {
+      ++n;
     }
-    const int32_t columnCos = g.tables.ColumnCosTable[c];
-    int32_t mx = startX, my = startY;
+    const int32_t a = (columnAngle + angle) & 511;
+    const int32_t dx = tables.CosTable[a];
+    const int32_t dy = tables.SinTable[a];
+    const int32_t deltaX = dx == 0 ? kFarStep : (1 << 30) / (dx < 0 ? -dx : dx);
+    const int32_t deltaY = dy == 0 ? kFarStep : (1 << 30) / (dy < 0 ? -dy : dy);
     int32_t stepX = 1, stepY = 1, sideX, sideY;
     if (dx == 0) {
       sideX = kFarStep;
     } else if (dx < 0) {
       stepX = -1;
-      sideX = WideMulShift(px - mx * 64, deltaX, 6);
+      sideX = WideMulShift(px - startX * 64, deltaX, 6);
     } else {
-      sideX = WideMulShift((mx + 1) * 64 - px, deltaX, 6);
+      sideX = WideMulShift((startX + 1) * 64 - px, deltaX, 6);
     }
     if (dy == 0) {
       sideY = kFarStep;
     } else if (dy < 0) {
       stepY = -1;
-      sideY = WideMulShift(py - my * 64, deltaY, 6);
+      sideY = WideMulShift(py - startY * 64, deltaY, 6);
     } else {
-      sideY = WideMulShift((my + 1) * 64 - py, deltaY, 6);
+      sideY = WideMulShift((startY + 1) * 64 - py, deltaY, 6);
     }
 
-    Ray ray = {sideX, sideY, mx, my, 0, 1};
+    Ray ray = {sideX, sideY, startX, startY, 0, 1};
     const bool glassSeen =
         (static_cast<uint32_t>(startX | startY) <= 31u)
             ? MarchRay<true>(ray, g.world.grid, deltaX, deltaY, stepX, stepY, columnCos, dx, dy, px, py, c)
             : MarchRay<false>(ray, g.world.grid, deltaX, deltaY, stepX, stepY, columnCos, dx, dy, px, py, c);
-    if (!glassSeen) g.glass.depth[c] = 0;
-    sideX = ray.sideX;
-    sideY = ray.sideY;
-    mx = ray.mx;
-    my = ray.my;
+    GlassColumns& glass = g.glass;
+    for (int i = c; i < c + n; ++i) {
+      if (!glassSeen) {
+        glass.depth[i] = 0;  // the rest keeps what it held
+        continue;
+      }
+      glass.depth[i] = glass.depth[c];
+      glass.top[i] = glass.top[c];
+      glass.bottom[i] = glass.bottom[c];
+      glass.height[i] = glass.height[c];
+      glass.texColumn[i] = glass.texColumn[c];
+      glass.face[i] = glass.face[c];
+    }
     const int face = ray.face;
     const int tile = ray.tile;
 
-    const int32_t dist = face == 0 ? sideX - deltaX : sideY - deltaY;
+    const int32_t dist = face == 0 ? ray.sideX - deltaX : ray.sideY - deltaY;
     const Slice s = MeasureSlice(dist, columnCos, face, dx, dy, px, py);
-    g.WallDepth[c] = s.depth;
+    for (int i = c; i < c + n; ++i) g.WallDepth[i] = s.depth;
 
-    const uint32_t* const texture =
+    const uint32_t* const column =
         g.renderTextures.columns[tile == kTilePortal ? kPortalColumns : tile & 15] + s.u * 128;
     const uint32_t vstep = TextureStep(s.h);
-    uint32_t v = static_cast<uint32_t>(s.top - 120 + s.h / 2) * vstep;
+    const uint32_t v = static_cast<uint32_t>(s.top - 120 + s.h / 2) * vstep;
 
-    ShadeWallSample(mx, my, face, stepX, stepY, dist, s.depth, dx, dy);
+    ShadeWallSample(ray.mx, ray.my, face, stepX, stepY, dist, s.depth, dx, dy);
 
-    uint32_t* out = frame + s.top * kScreenWidth + c;
-    uint32_t* const end = frame + s.bottom * kScreenWidth + c;
+    uint32_t* const out = frame + s.top * kScreenWidth + c;
+    const int32_t rows = s.bottom - s.top + 1;
     if (lit) {
       // ApplyTint per texel, with this slice's tint read once: the frame
       // stores could otherwise alias it and force a reload per texel.
       const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
-      for (; out <= end; out += kScreenWidth, v += vstep) {
-        *out = TintColour(texture[(v >> 16) & 127u], red, green, blue);
-      }
+      DrawSliceRows(out, rows, n, column, v, vstep, [=](uint32_t t) { return TintColour(t, red, green, blue); });
     } else if (s.depth >= 700) {
-      for (; out <= end; out += kScreenWidth) *out = 0x111111;
+      DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t) { return 0x111111u; });
     } else {
       // A y-face halves, a depth of 350 or more halves again; two halvings are
-      // a quarter of each channel.
+      // a quarter of each channel. Without a halving the texel is drawn as it
+      // is, top byte included.
       const int shift = face + (s.depth >= 350 ? 1 : 0);
       if (shift == 0) {
-        DrawUnlitSlice<0>(out, end, texture, v, vstep);
+        DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t t) { return t; });
       } else if (shift == 1) {
-        DrawUnlitSlice<1>(out, end, texture, v, vstep);
+        DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t t) { return (t & 0xFEFEFEu) >> 1; });
       } else {
-        DrawUnlitSlice<2>(out, end, texture, v, vstep);
+        DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t t) { return (t & 0xFCFCFCu) >> 2; });
       }
     }
+    c += n;
   }
 
   DrawSprites(1);
