@@ -1,5 +1,6 @@
 // The player's view: floor and ceiling fills, then one grid-stepping ray per
-// screen column with a textured wall slice, then sprites and glass.
+// screen column (shared by neighbouring columns of the same angle) with a
+// textured wall slice, then sprites and glass.
 //
 // Distances along a ray are "ray units", 256 per world unit (16384 per cell).
 #include "render/raycaster.h"
