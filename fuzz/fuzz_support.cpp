@@ -1,6 +1,8 @@
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -44,13 +46,15 @@ bool FuzzLiveStateEquals(const std::vector<uint8_t>& saved) {
 }
 
 void FuzzRestoreState(const std::vector<uint8_t>& saved, bool bank) {
-  // The pack buffer is scratch (never read but by the pack loader) and the
-  // bank is 1 MiB: copying them for every input would dominate the time.
+  // The pack buffer is scratch (never read but by the pack loader), and the
+  // bank and the renderer's copy of it are a megabyte each: copying them for
+  // every input would dominate the time. The copy changes only with the bank.
   struct Range {
     size_t at, size;
-  } skip[2] = {{OffsetOf(&gEngine.textures), bank ? 0 : sizeof gEngine.textures},
+  } skip[3] = {{OffsetOf(&gEngine.textures), bank ? 0 : sizeof gEngine.textures},
+               {OffsetOf(&gEngine.renderTextures), bank ? 0 : sizeof gEngine.renderTextures},
                {OffsetOf(&gEngine.texturePackBuffer), sizeof gEngine.texturePackBuffer}};
-  if (skip[0].at > skip[1].at) std::swap(skip[0], skip[1]);
+  std::sort(std::begin(skip), std::end(skip), [](const Range& a, const Range& b) { return a.at < b.at; });
   auto* engine = reinterpret_cast<uint8_t*>(&gEngine);
   size_t from = 0;
   for (const Range& r : skip) {
