@@ -3,10 +3,15 @@
 # tests need too. Packages already present are left alone.
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev libbenchmark-dev libsdl2-dev)
+# The game (SDL2), the level editor (Qt 6 Widgets; Qt's OpenGL module needs
+# the GL headers), the Tiled importer (XML and JSON libraries).
+packages=(build-essential cmake libgtest-dev libbenchmark-dev libsdl2-dev
+          qt6-base-dev qt6-base-dev-tools libgl-dev libpugixml-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--tests" ]; then
   # clang and its runtime libraries: the fuzz targets and the determinism check.
-  packages+=(xvfb xdotool imagemagick clang libclang-rt-14-dev)
+  packages+=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev)
+  # The real Tiled for the import tests; the packaging checks.
+  packages+=(tiled desktop-file-utils appstream mandoc lintian dpkg-dev fakeroot file zip unzip)
 fi
 
 missing=()
