@@ -5,11 +5,28 @@
 #include "app/engine_state.h"
 #include "hud/draw.h"
 
-namespace {
+int32_t LayOutSubtitleLine(const char* text, int32_t* pos, char* line) {
+  int32_t n = 0;
+  while (n < kSubtitleLineBytes) {
+    const char c = text[*pos];
+    if (c == 0) break;
+    ++*pos;
+    if (c == 10) break;
+    if (line) line[n] = c;
+    ++n;
+  }
+  if (line) line[n] = 0;
+  return n;
+}
 
-constexpr int32_t kLineBytes = 38;  // 38 glyphs of 8 pixels fit the band's width
-
-}  // namespace
+int32_t SubtitleShownWhole(const char* text) {
+  int32_t pos = 0;
+  for (int32_t i = 0; i < kSubtitleLines; ++i) {
+    LayOutSubtitleLine(text, &pos, nullptr);
+    if (text[pos] == 0) return 1;
+  }
+  return 0;
+}
 
 void DrawSceneOverlay() {
   FillRect(0, 0, 320, 52, 0x000000);
@@ -25,16 +42,8 @@ void DrawSceneOverlay() {
   const char* text = gEngine.sceneTables.texts[s.subtitle].bytes;
   char* line = gEngine.subtitleLine;
   int32_t pos = 0;
-  for (int32_t i = 0; i < 3; ++i) {
-    int32_t n = 0;
-    while (n < kLineBytes) {
-      const char c = text[pos];
-      if (c == 0) break;
-      ++pos;
-      if (c == 10) break;
-      line[n++] = c;
-    }
-    line[n] = 0;
+  for (int32_t i = 0; i < kSubtitleLines; ++i) {
+    const int32_t n = LayOutSubtitleLine(text, &pos, line);
     DrawText(160 - 4 * n, 160 + 10 * i, line, 0xFFFFFF);
     if (text[pos] == 0) break;
   }

@@ -84,6 +84,25 @@ TEST_F(ScenePresentationTest, SubtitleLayout) {
   EXPECT_STREQ(gEngine.subtitleLine, c19.c_str());
 }
 
+TEST_F(ScenePresentationTest, ShownWholeFollowsTheLayout) {
+  const std::string a38(38, 'A');
+  const struct {
+    std::string text;
+    int whole;
+  } cases[] = {
+      {"", 1},
+      {"THREE\nLINES\nHERE", 1},
+      {"ONE\nTWO\nTHREE\nFOUR", 0},
+      {"ONE\nTWO\nTHREE\n", 1},            // the last break ends the third line
+      {a38 + a38 + a38, 1},                  // three full lines
+      {a38 + a38 + a38 + "X", 0},            // one byte for a fourth line
+      {a38 + "\n" + a38 + "\nX", 0},         // a break right after a full line is an empty line
+      {"\n\nX", 1},
+      {"\n\n\nX", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SubtitleShownWhole(c.text.c_str()), c.whole) << c.text;
+}
+
 TEST_F(ScenePresentationTest, NoSubtitleDrawsBarsAndHintOnly) {
   SetSubtitle("HIDDEN");
   const struct {

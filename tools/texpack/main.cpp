@@ -1,10 +1,6 @@
 // murok-texpack: builds the game's texture pack (assets/textures/texturepack.bin)
-// from 128x128 images and turns a pack back into images.
-//
-// Pack layout: "MRTX", uint16 version 1, uint16 count 1..16, then count
-// textures of 128x128 texels, row by row from the top, each a little-endian
-// uint32 0x00RRGGBB. Texture n replaces slot n of the game's bank; in the
-// sprite slots the exact colour 0xFF00FF is transparent.
+// from 128x128 images and turns a pack back into images. The pack layout is
+// in tools/texpack/texture_pack.h.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,12 +9,11 @@
 
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
+#include "tools/texpack/texture_pack.h"
 
 namespace {
 
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
-constexpr int kSide = 128;
-constexpr size_t kTextureBytes = kSide * kSide * 4;
 
 void Help(FILE* out) {
   std::fprintf(out,
@@ -37,10 +32,6 @@ void Help(FILE* out) {
                "\n"
                "Exit status: 0 on success, 1 when an input is rejected or an output\n"
                "cannot be written, 2 on a usage error.\n");
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // Splits "ARGS... -o OUT" into the inputs and the output.
@@ -72,7 +63,7 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
     std::fprintf(stderr, "murok-texpack build: a pack holds at most 16 textures, %zu images given\n", inputs.size());
     return kExitFailed;
   }
-  std::vector<uint8_t> pack = {'M', 'R', 'T', 'X', 1, 0, static_cast<uint8_t>(inputs.size()), 0};
+  std::vector<Image> textures;
   for (const std::string& path : inputs) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
@@ -85,13 +76,13 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
       std::fprintf(stderr, "murok-texpack build: %s: %s\n", path.c_str(), error.c_str());
       return kExitFailed;
     }
-    if (image.width != kSide || image.height != kSide) {
-      std::fprintf(stderr, "murok-texpack build: %s: the image is %dx%d, textures must be 128x128\n", path.c_str(),
-                   image.width, image.height);
+    if (const std::string problem = TextureImageProblem(image); !problem.empty()) {
+      std::fprintf(stderr, "murok-texpack build: %s: %s\n", path.c_str(), problem.c_str());
       return kExitFailed;
     }
-    for (uint32_t c : image.pixels) Put32(pack, c);
+    textures.push_back(std::move(image));
   }
+  const std::vector<uint8_t> pack = EncodeTexturePack(textures);
   if (!WriteWholeFile(output, pack)) {
     std::fprintf(stderr, "murok-texpack build: cannot write %s\n", output.c_str());
     return kExitFailed;
@@ -110,32 +101,19 @@ int Dump(const std::vector<std::string>& inputs, const std::string& dir) {
     std::fprintf(stderr, "murok-texpack dump: %s: cannot read the file\n", path.c_str());
     return kExitFailed;
   }
-  if (b.size() < 8 || std::memcmp(b.data(), "MRTX", 4) != 0) {
-    std::fprintf(stderr, "murok-texpack dump: %s: not a texture pack (no MRTX header)\n", path.c_str());
-    return kExitFailed;
-  }
-  const unsigned version = b[4] | (b[5] << 8), count = b[6] | (b[7] << 8);
-  if (version != 1) {
-    std::fprintf(stderr, "murok-texpack dump: %s: unknown pack version %u\n", path.c_str(), version);
-    return kExitFailed;
-  }
-  if (count < 1 || count > 16) {
-    std::fprintf(stderr, "murok-texpack dump: %s: texture count %u, a pack holds 1 to 16\n", path.c_str(), count);
-    return kExitFailed;
-  }
-  if (b.size() != 8 + count * kTextureBytes) {
-    std::fprintf(stderr, "murok-texpack dump: %s: the file is %zu bytes, %u textures need %zu\n", path.c_str(),
-                 b.size(), count, 8 + count * kTextureBytes);
+  std::vector<Image> textures;
+  std::string error;
+  if (!DecodeTexturePack(b, textures, error)) {
+    std::fprintf(stderr, "murok-texpack dump: %s: %s\n", path.c_str(), error.c_str());
     return kExitFailed;
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  for (unsigned t = 0; t < count; ++t) {
-    Image image(kSide, kSide);
-    const uint8_t* p = b.data() + 8 + t * kTextureBytes;
-    for (int i = 0; i < kSide * kSide; ++i, p += 4) image.pixels[i] = (p[2] << 16) | (p[1] << 8) | p[0];
+  for (size_t t = 0; t < textures.size(); ++t) {
+    Image image = textures[t];
+    for (uint32_t& c : image.pixels) c &= 0xFFFFFF;
     char name[32];
-    std::snprintf(name, sizeof name, "texture%02u.bmp", t);
+    std::snprintf(name, sizeof name, "texture%02zu.bmp", t);
     const std::string out = (std::filesystem::path(dir) / name).string();
     if (!WriteWholeFile(out, EncodeBmp24(image))) {
       std::fprintf(stderr, "murok-texpack dump: cannot write %s\n", out.c_str());
