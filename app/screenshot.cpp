@@ -25,11 +25,29 @@ const uint8_t kScreenshotHeader[54] = {
     0x00, 0x00, 0x00, 0x00,  // important colours
 };
 
-void WriteScreenshot() {
-  PlatformHandle file = PlatformCreateFileForWriting("screenshot.bmp");
-  if (file == kNoHandle) return;  // nothing to report: the game goes on
+namespace {
+constexpr char kScreenshotPath[] = "screenshot.bmp";
+// Beside the screenshot, so that the rename stays on one file system.
+constexpr char kScreenshotTempPath[] = "screenshot.bmp.tmp";
+
+int WriteAll(PlatformHandle file, const void* bytes, uint32_t count) {
   uint32_t written = 0;
-  PlatformWriteFile(file, kScreenshotHeader, sizeof kScreenshotHeader, &written);
-  PlatformWriteFile(file, gEngine.frame.pixels, sizeof gEngine.frame.pixels, &written);
+  return PlatformWriteFile(file, bytes, count, &written) && written == count;
+}
+}  // namespace
+
+// The image goes to a new file first and replaces screenshot.bmp only when it
+// is whole: a full disk leaves the previous screenshot as it was, and a link
+// or a FIFO named screenshot.bmp is replaced as a name, never written through.
+// Every failure is silent: the game goes on.
+void WriteScreenshot() {
+  // A temporary file left by a crash (or anything else put there) goes first;
+  // the create below refuses any name that still exists.
+  PlatformDeleteFile(kScreenshotTempPath);
+  PlatformHandle file = PlatformCreateNewFile(kScreenshotTempPath);
+  if (file == kNoHandle) return;
+  int ok = WriteAll(file, kScreenshotHeader, sizeof kScreenshotHeader) &&
+           WriteAll(file, gEngine.frame.pixels, sizeof gEngine.frame.pixels);
   PlatformCloseFile(file);
+  if (!ok || !PlatformReplaceFile(kScreenshotTempPath, kScreenshotPath)) PlatformDeleteFile(kScreenshotTempPath);
 }

@@ -69,7 +69,9 @@ PlatformHandle PlatformOpenFileForReading(const char* path) {
   return kNoHandle;
 }
 
-PlatformHandle PlatformCreateFileForWriting(const char*) { return &gWriteToken; }
+PlatformHandle PlatformCreateNewFile(const char*) { return &gWriteToken; }
+int PlatformReplaceFile(const char*, const char*) { return 1; }
+int PlatformDeleteFile(const char*) { return 1; }
 
 int PlatformReadFile(PlatformHandle file, void* buffer, uint32_t count, uint32_t* done) {
   auto* o = static_cast<OpenFile*>(file);

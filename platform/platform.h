@@ -66,10 +66,19 @@ void PlatformTimeEndPeriod(uint32_t milliseconds);    // timeEndPeriod
 
 // ---- Files ----------------------------------------------------------------
 // Paths are the engine's own ('\' separators, relative to the working directory).
-// CreateFileA(GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)
+// CreateFileA(GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL),
+// then GetFileType == FILE_TYPE_DISK. Every reader gets only a plain file on
+// disk: a FIFO, a device (on Windows also the reserved names CON, PRN, AUX,
+// NUL, COM0-9 and LPT0-9 with any extension), a socket or a folder opens as a
+// missing file, at once.
 PlatformHandle PlatformOpenFileForReading(const char* path);
-// CreateFileA(GENERIC_WRITE, no sharing, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL)
-PlatformHandle PlatformCreateFileForWriting(const char* path);
+// CreateFileA(GENERIC_WRITE, no sharing, CREATE_NEW, FILE_ATTRIBUTE_NORMAL):
+// fails when the name exists in any form, a link included.
+PlatformHandle PlatformCreateNewFile(const char* path);
+// MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING): non-zero on success. What
+// stood at to (a file, a link) is replaced as a name, never written through.
+int PlatformReplaceFile(const char* from, const char* to);
+int PlatformDeleteFile(const char* path);           // DeleteFileA
 // ReadFile / WriteFile: return non-zero on success; *done gets the byte count.
 int PlatformReadFile(PlatformHandle file, void* buffer, uint32_t count, uint32_t* done);
 int PlatformWriteFile(PlatformHandle file, const void* buffer, uint32_t count, uint32_t* done);

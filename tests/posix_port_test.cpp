@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/engine_state.h"
 #include "platform/headless/headless.h"
@@ -45,22 +46,44 @@ TEST(PosixPaths, BackslashesAndLetterCaseAreResolvedComponentByComponent) {
   for (const auto& c : cases) EXPECT_EQ(ReadThrough(c.path), c.content) << c.path;
 }
 
-TEST(PosixPaths, WritingReplacesTheFileOfAnySpellingOrCreatesItAsWritten) {
+TEST(PosixPaths, NewFilesAreCreatedAsWrittenAndReplaceTheFileOfAnySpelling) {
   ScopedWorkDir dir;
   dir.WriteText("Shots/Screenshot.BMP", "old");
-  auto write = [](const char* path, const char* text) {
-    PlatformHandle f = PlatformCreateFileForWriting(path);
+  auto create = [](const char* path, const char* text) {
+    PlatformHandle f = PlatformCreateNewFile(path);
     ASSERT_NE(f, kNoHandle) << path;
     uint32_t done = 0;
     EXPECT_TRUE(PlatformWriteFile(f, text, static_cast<uint32_t>(std::strlen(text)), &done));
     EXPECT_EQ(done, std::strlen(text));
     PlatformCloseFile(f);
   };
-  write("shots\\screenshot.bmp", "new");
+  create("shots\\new.tmp", "new");
+  EXPECT_EQ(PlatformCreateNewFile("shots\\new.tmp"), kNoHandle);  // it exists now
+  EXPECT_TRUE(PlatformReplaceFile("shots\\new.tmp", "shots\\screenshot.bmp"));
   EXPECT_EQ(dir.ReadFile("Shots/Screenshot.BMP"), std::vector<uint8_t>({'n', 'e', 'w'}));
-  write("shots\\other.bmp", "x");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Shots/new.tmp"));
+  create("shots\\other.bmp", "x");
   EXPECT_EQ(dir.ReadFile("Shots/other.bmp").size(), 1u);
-  EXPECT_EQ(PlatformCreateFileForWriting("nofolder\\f.bmp"), kNoHandle);
+  EXPECT_TRUE(PlatformDeleteFile("SHOTS\\OTHER.BMP"));
+  EXPECT_FALSE(PlatformDeleteFile("shots\\other.bmp"));
+  EXPECT_FALSE(PlatformDeleteFile("shots"));  // never a folder
+  EXPECT_EQ(PlatformCreateNewFile("nofolder\\f.bmp"), kNoHandle);
+}
+
+TEST(PosixPaths, LinksThatFoldIntoTheirOwnFolderCostOneSearchPerComponent) {
+  // assets/x -> . and assets/X -> .: every spelling of x\x\...\x leads to
+  // the same folder. Trying each spelling anew would take 2^depth searches.
+  ScopedWorkDir dir;
+  dir.WriteText("assets/real.dat", "deep");
+  std::filesystem::create_directory_symlink(".", dir.path() + "/assets/x");
+  std::filesystem::create_directory_symlink(".", dir.path() + "/assets/X");
+  std::string path = "assets";  // 30 links: the kernel follows at most 40 in one path
+  for (int i = 0; i < 30; ++i) path += "\\x";
+  EXPECT_EQ(ReadThrough((path + "\\none.dat").c_str()), "<none>");
+  EXPECT_EQ(ReadThrough((path + "\\REAL.DAT").c_str()), "deep");
+  std::string mixed = "assets";
+  for (int i = 0; i < 30; ++i) mixed += i % 3 ? "\\X" : "\\x";
+  EXPECT_EQ(ReadThrough((mixed + "\\Real.dat").c_str()), "deep");
 }
 
 TEST(PosixCommandLine, ArgumentsWithBlanksAreQuotedForTheEnginesParser) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
@@ -32,7 +33,7 @@ bool Exists(const char* path) {
 template <typename Visit>
 void ForEachEntry(const char* dir, Visit visit) {
 #ifdef __linux__
-  int fd = open(dir[0] ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(dir[0] ? dir : ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   alignas(8) char buf[8192];
   for (;;) {
@@ -55,63 +56,116 @@ void ForEachEntry(const char* dir, Visit visit) {
 #endif
 }
 
-// The entry of dir equal to name ignoring ASCII case, other than name itself,
-// that comes next after previous in byte order ("" for the first).
-bool NextNoCaseMatch(const char* dir, const char* name, const char* previous, char* found) {
-  bool have = false;
+// Folders kept per path component while a spelling is looked for. Two
+// spellings of one folder (assets and Assets) are common; eight is plenty,
+// and the bound keeps every lookup linear in the path's length.
+constexpr int kMaxSpellings = 8;
+
+// The spellings of one component in one folder, in the order they are tried:
+// the name as written first, then the entries equal to it ignoring ASCII case
+// in byte order.
+struct Spellings {
+  int count = 0;
+  char names[kMaxSpellings][kMaxName];
+};
+
+void FindSpellings(const char* dir, const char* name, Spellings& out) {
+  out.count = 0;
+  std::size_t n = std::strlen(name);
+  std::memcpy(out.names[out.count++], name, n + 1);
   ForEachEntry(dir, [&](const char* entry) {
     if (strcasecmp(entry, name) != 0 || std::strcmp(entry, name) == 0) return;
-    if (std::strcmp(entry, previous) <= 0) return;
-    if (have && std::strcmp(entry, found) >= 0) return;
-    if (std::strlen(entry) >= kMaxName) return;
-    std::strcpy(found, entry);
-    have = true;
+    // Keep the smallest ones, sorted, after the name as written.
+    int at = out.count;
+    while (at > 1 && std::strcmp(entry, out.names[at - 1]) < 0) --at;
+    if (at >= kMaxSpellings) return;
+    int last = out.count < kMaxSpellings ? out.count : kMaxSpellings - 1;
+    for (int i = last; i > at; --i) std::memcpy(out.names[i], out.names[i - 1], kMaxName);
+    std::memcpy(out.names[at], entry, n + 1);  // equal ignoring case: the same length
+    if (out.count < kMaxSpellings) ++out.count;
   });
-  return have;
 }
 
-// Resolves the components in rest onto resolved (length len): each one as
-// written if it exists, else every other spelling in byte order until the
-// rest of the path resolves too.
-bool ResolveRest(char* resolved, std::size_t len, const char* rest, bool forCreate) {
-  while (*rest == '/') ++rest;
-  if (*rest == 0) return true;
-  const char* end = std::strchr(rest, '/');
-  std::size_t compLen = end ? static_cast<std::size_t>(end - rest) : std::strlen(rest);
-  if (compLen >= kMaxName) return false;
-  char comp[kMaxName];
-  std::memcpy(comp, rest, compLen);
-  comp[compLen] = 0;
-  bool last = true;
-  for (const char* q = rest + compLen; *q; ++q)
-    if (*q != '/') last = false;
+// The folders reached so far, each by the first spelling that reached it.
+struct Folders {
+  int count = 0;
+  char paths[kMaxSpellings][kMaxHostPath];
+  dev_t device[kMaxSpellings];
+  ino_t inode[kMaxSpellings];
+};
 
-  std::size_t base = len;
-  if (base > 0 && resolved[base - 1] != '/') resolved[base++] = '/';
-  if (base + kMaxName + 1 > kMaxHostPath) return false;
-  char folder[kMaxHostPath];
-  std::memcpy(folder, resolved, len);
-  folder[len] = 0;
+// Appends name to folder (length len) in out; false when it does not fit.
+bool Join(const char* folder, std::size_t len, const char* name, char* out) {
+  std::size_t n = std::strlen(name);
+  std::size_t at = len;
+  if (len + n + 2 > kMaxHostPath) return false;
+  std::memcpy(out, folder, len);
+  if (at > 0 && out[at - 1] != '/') out[at++] = '/';
+  std::memcpy(out + at, name, n + 1);
+  return true;
+}
 
-  auto tryName = [&](const char* name) {
-    std::size_t n = std::strlen(name);
-    std::memcpy(resolved + base, name, n + 1);
-    return ResolveRest(resolved, base + n, rest + compLen, forCreate);
-  };
-  std::memcpy(resolved + base, comp, compLen + 1);
-  if (Exists(resolved) && tryName(comp)) return true;
-  char previous[kMaxName] = "";
-  char found[kMaxName];
-  while (NextNoCaseMatch(folder, comp, previous, found)) {
-    if (tryName(found)) return true;
-    std::strcpy(previous, found);
+// Walks path (already with '/') component by component: every folder that
+// matches so far, in the order of its spellings, is searched for the next
+// component. Folders are searched breadth first and a folder reached twice
+// (links such as x -> . and X -> .) is kept once, so no folder is searched
+// twice for the same component.
+bool ResolveWalk(const char* path, char* resolved, bool forCreate) {
+  static_assert(sizeof(Folders) * 2 + sizeof(Spellings) < 96 * 1024, "kept on the stack");
+  Folders buffers[2];
+  Folders* current = &buffers[0];
+  Folders* next = &buffers[1];
+  current->count = 1;
+  current->paths[0][0] = path[0] == '/' ? '/' : 0;
+  current->paths[0][1] = 0;
+  const char* rest = path;
+  for (;;) {
+    while (*rest == '/') ++rest;
+    if (*rest == 0) return false;
+    const char* end = std::strchr(rest, '/');
+    std::size_t compLen = end ? static_cast<std::size_t>(end - rest) : std::strlen(rest);
+    if (compLen >= kMaxName) return false;
+    char comp[kMaxName];
+    std::memcpy(comp, rest, compLen);
+    comp[compLen] = 0;
+    rest += compLen;
+    bool last = true;
+    for (const char* q = rest; *q; ++q)
+      if (*q != '/') last = false;
+
+    next->count = 0;
+    Spellings spellings;
+    for (int f = 0; f < current->count; ++f) {
+      const char* folder = current->paths[f];
+      std::size_t folderLen = std::strlen(folder);
+      FindSpellings(folder, comp, spellings);
+      for (int s = 0; s < spellings.count; ++s) {
+        char candidate[kMaxHostPath];
+        if (!Join(folder, folderLen, spellings.names[s], candidate)) return false;
+        struct stat st {};
+        if (stat(candidate, &st) != 0) continue;
+        if (last) {
+          std::strcpy(resolved, candidate);
+          return true;
+        }
+        if (!S_ISDIR(st.st_mode) || next->count == kMaxSpellings) continue;
+        bool seen = false;
+        for (int k = 0; k < next->count; ++k)
+          if (next->device[k] == st.st_dev && next->inode[k] == st.st_ino) seen = true;
+        if (seen) continue;
+        std::strcpy(next->paths[next->count], candidate);
+        next->device[next->count] = st.st_dev;
+        next->inode[next->count] = st.st_ino;
+        ++next->count;
+      }
+    }
+    if (last) {
+      // A new file keeps its spelling, in the first folder that matched.
+      return forCreate && Join(current->paths[0], std::strlen(current->paths[0]), comp, resolved);
+    }
+    if (next->count == 0) return false;
+    std::swap(current, next);
   }
-  if (forCreate && last) {
-    std::memcpy(resolved + base, comp, compLen + 1);
-    return true;
-  }
-  resolved[len] = 0;
-  return false;
 }
 
 PlatformHandle HandleOf(int fd) { return reinterpret_cast<PlatformHandle>(static_cast<intptr_t>(fd) + 1); }
@@ -130,10 +184,7 @@ int PosixResolvePath(const char* enginePath, char* out, std::size_t outSize, int
 
   // Not there as written: walk it component by component.
   char resolved[kMaxHostPath];
-  std::size_t len = 0;
-  if (out[0] == '/') resolved[len++] = '/';
-  resolved[len] = 0;
-  if (!ResolveRest(resolved, len, out, forCreate != 0)) return 0;
+  if (!ResolveWalk(out, resolved, forCreate != 0)) return 0;
   std::size_t total = std::strlen(resolved);
   if (total + 1 > outSize) return 0;
   std::memcpy(out, resolved, total + 1);
@@ -143,27 +194,37 @@ int PosixResolvePath(const char* enginePath, char* out, std::size_t outSize, int
 PlatformHandle PlatformOpenFileForReading(const char* path) {
   char host[kMaxHostPath];
   if (!PosixResolvePath(path, host, sizeof host, 0)) return kNoHandle;
-  int fd;
-  do {
-    fd = open(host, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kNoHandle;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return kNoHandle;
-  }
-  return HandleOf(fd);
+  int fd = PosixOpenRegularFile(host);
+  return fd < 0 ? kNoHandle : HandleOf(fd);
 }
 
-PlatformHandle PlatformCreateFileForWriting(const char* path) {
+PlatformHandle PlatformCreateNewFile(const char* path) {
   char host[kMaxHostPath];
   if (!PosixResolvePath(path, host, sizeof host, 1) && host[0] == 0) return kNoHandle;
   int fd;
+  // O_EXCL: an existing name, a link included (dangling or not), is never
+  // opened, so nothing but the new file is ever written.
   do {
-    fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? kNoHandle : HandleOf(fd);
+}
+
+int PlatformReplaceFile(const char* from, const char* to) {
+  char hostFrom[kMaxHostPath], hostTo[kMaxHostPath];
+  if (!PosixResolvePath(from, hostFrom, sizeof hostFrom, 0)) return 0;
+  if (!PosixResolvePath(to, hostTo, sizeof hostTo, 1) && hostTo[0] == 0) return 0;
+  // rename replaces the name itself: a link there is replaced, not followed.
+  return rename(hostFrom, hostTo) == 0;
+}
+
+int PlatformDeleteFile(const char* path) {
+  // forCreate: a dangling link does not resolve, yet it is there to remove.
+  char host[kMaxHostPath];
+  if (!PosixResolvePath(path, host, sizeof host, 1)) return 0;
+  struct stat st {};
+  if (lstat(host, &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  return unlink(host) == 0;
 }
 
 int PlatformReadFile(PlatformHandle file, void* buffer, uint32_t count, uint32_t* done) {

@@ -12,7 +12,18 @@
 // component may be missing (it keeps its spelling). Returns 1 when out names
 // an existing file or directory (or, with forCreate, an existing folder for
 // the new file), 0 otherwise (out then holds the path with '/' only).
+// The lookup does bounded work: a few spellings per component at most, and
+// a folder reached again through another spelling is not searched twice.
 int PosixResolvePath(const char* enginePath, char* out, std::size_t outSize, int forCreate);
+
+// Opens a host path for reading without blocking (a FIFO without a writer or a
+// device answers at once), never as the controlling terminal, not inherited by
+// children. Returns the descriptor of a regular file; -1 when the name cannot
+// be opened (missing, no permission, a dangling link or a loop of links);
+// kPosixNotRegularFile when it names something else (a FIFO, a device, a
+// socket, a folder), which nothing reads.
+constexpr int kPosixNotRegularFile = -2;
+int PosixOpenRegularFile(const char* hostPath);
 
 // The command line as one string, the way Windows hands it to a program: the
 // program name followed by the arguments, separated by single spaces; an
