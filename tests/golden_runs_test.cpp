@@ -1,0 +1,228 @@
+// Golden runs: scripted headless runs whose per-frame trace hashes are kept in
+// tests/golden/*.golden. Any change of what the game does or draws in these
+// runs fails here. When the change is meant, rewrite the files on purpose:
+//
+//     scripts/rewrite-golden.sh        (MUROK_GOLDEN_REWRITE=1 for this test)
+//
+// MUROK_GOLDEN_TRACE_DIR=DIR keeps the runs' traces there for a look.
+// and say so in the commit message.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/text1251.h"
+#include "support/level_builder.h"
+#include "support/run_process.h"
+#include "support/test_support.h"
+#include "scene/scene_player.h"
+#include "world/map_grid.h"
+
+namespace {
+
+const std::string kGoldenDir = std::string(MUROK_SOURCE_DIR) + "/tests/golden";
+
+uint64_t Fnv1a64(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+std::string Hex64(uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// One frame of a golden file: the hash of its whole trace line (all state)
+// and the trace's own hash of the picture.
+struct GoldenFrame {
+  std::string state, picture;
+  bool operator==(const GoldenFrame&) const = default;
+};
+
+std::string PictureHashOf(const std::string& traceLine) {
+  const std::string key = "\"hash\":\"";
+  size_t at = traceLine.rfind(key);
+  return at == std::string::npos ? "?" : traceLine.substr(at + key.size(), 16);
+}
+
+std::vector<GoldenFrame> ReadGolden(const std::string& path) {
+  std::vector<GoldenFrame> frames;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int frame = 0;
+    GoldenFrame g;
+    fields >> frame >> g.state >> g.picture;
+    frames.push_back(g);
+  }
+  return frames;
+}
+
+void WriteGolden(const std::string& path, const std::string& name, const std::vector<GoldenFrame>& frames) {
+  std::ofstream out(path, std::ios::trunc);
+  out << "# Golden run \"" << name << "\" (tests/golden_runs_test.cpp): per frame the FNV-1a 64-bit\n"
+      << "# hash of the headless trace line and the trace's hash of the picture.\n"
+      << "# Written by scripts/rewrite-golden.sh; rewrite only when a change of behaviour is meant.\n";
+  for (size_t f = 0; f < frames.size(); ++f)
+    out << f + 1 << ' ' << frames[f].state << ' ' << frames[f].picture << '\n';
+}
+
+bool RewriteRequested() {
+  const char* v = std::getenv("MUROK_GOLDEN_REWRITE");
+  return v != nullptr && *v != 0 && std::string(v) != "0";
+}
+
+// Runs the game in gameDir with a script from tests/golden/ and compares
+// every frame with tests/golden/NAME.golden (or rewrites it on request).
+// A run from level files checks that the first frame is in one of them, not
+// in the built-in level that stands in for a rejected file.
+void CheckGoldenRun(const std::string& name, const std::string& gameDir, const std::string& script,
+                    int frames, const std::vector<std::string>& gameArgs = {}, bool fromFiles = true) {
+  std::vector<std::string> args = {"--frames", std::to_string(frames), "--input", kGoldenDir + "/" + script,
+                                   "--trace", "-", "--dir", gameDir};
+  if (!gameArgs.empty()) {
+    args.push_back("--");
+    args.insert(args.end(), gameArgs.begin(), gameArgs.end());
+  }
+  ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  std::vector<std::string> lines;
+  std::vector<GoldenFrame> actual;
+  std::istringstream in(r.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+    actual.push_back({Hex64(Fnv1a64(line)), PictureHashOf(line)});
+  }
+  ASSERT_EQ(static_cast<int>(actual.size()), frames) << "the run ended early";
+  if (fromFiles) {
+    ASSERT_EQ(lines[0].find("\"level\":\"\""), std::string::npos) << "no level file was loaded";
+  }
+  // MUROK_GOLDEN_TRACE_DIR=DIR keeps each run's whole trace as DIR/NAME.jsonl, to see what moved.
+  if (const char* keep = std::getenv("MUROK_GOLDEN_TRACE_DIR"); keep != nullptr && *keep != 0)
+    std::ofstream(std::string(keep) + "/" + name + ".jsonl", std::ios::trunc) << r.out;
+
+  const std::string path = kGoldenDir + "/" + name + ".golden";
+  if (RewriteRequested()) {
+    WriteGolden(path, name, actual);
+    std::printf("golden run %s: rewrote %s (%d frames)\n", name.c_str(), path.c_str(), frames);
+    return;
+  }
+  const std::vector<GoldenFrame> expected = ReadGolden(path);
+  const char* howToRewrite =
+      "\nIf this change of behaviour is meant, rewrite the golden files with\n"
+      "    scripts/rewrite-golden.sh [BUILD_DIR]\n"
+      "and say so in the commit message (see HACKING.md, \"Golden runs\").";
+  ASSERT_EQ(expected.size(), actual.size()) << path << " holds " << expected.size() << " frames, the run made "
+                                            << actual.size() << "." << howToRewrite;
+  int differing = 0, first = -1;
+  for (size_t f = 0; f < actual.size(); ++f) {
+    if (actual[f] == expected[f]) continue;
+    if (first < 0) first = static_cast<int>(f);
+    ++differing;
+  }
+  if (first < 0) return;
+  const bool picture = expected[first].picture != actual[first].picture;
+  ADD_FAILURE() << "golden run \"" << name << "\" differs from " << path << " in " << differing << " of "
+                << frames << " frames, first in frame " << first + 1 << " ("
+                << (picture ? "the picture differs" : "the state differs, the picture is the same")
+<< ").\nThat frame's trace now: " << lines[first].substr(0, 1500) << howToRewrite;
+}
+
+// ---- The runs --------------------------------------------------------------------
+
+// The built-in level (no files at all; it stands in for the missing level named): walk, the door, the weapons, every
+// mode switch, the pause menu and a restart.
+TEST(GoldenRuns, BuiltInLevel) {
+  ScopedWorkDir dir;
+  CheckGoldenRun("built-in", dir.path(), "built-in.txt", 700, {"missing.dat", "action", "debug-hud"}, false);
+}
+
+// The demo episode as the build makes it, with its texture pack and sounds.
+// Changes of the demo levels or the HUD texts are meant to rewrite this one.
+TEST(GoldenRuns, DemoEpisode) {
+  if (!std::filesystem::exists(std::string(MUROK_DEMO_GAME_DIR) + "/assets/map.dat"))
+    GTEST_SKIP() << "the demo episode is not built in " << MUROK_DEMO_GAME_DIR;
+  CheckGoldenRun("demo", MUROK_DEMO_GAME_DIR, "demo.txt", 900);
+}
+
+// A frozen copy of the demo's level files (tests/golden/frozen-demo), so that
+// this run holds the engine while the demo episode itself changes.
+TEST(GoldenRuns, FrozenDemoLevels) {
+  ScopedWorkDir dir;
+  std::filesystem::create_directories(dir.path() + "/assets");
+  for (const char* name : {"map.dat", "depot.dat", "labs.dat"})
+    std::filesystem::copy_file(kGoldenDir + "/frozen-demo/assets/" + name, dir.path() + "/assets/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  CheckGoldenRun("frozen-demo", dir.path(), "demo.txt", 900);
+}
+
+// Two lit levels made here: every light type and flag, a baked lightmap, glass,
+// doors, entities of every kind, a fading portal each way and a scene in each.
+LevelSpec LitLevel(bool first) {
+  LevelSpec spec;
+  spec.lighting = {2, 24, 0, 384, 240, 45, 1, 0};
+  for (int c = 0; c < kMapCells; ++c) {
+    const int cx = c % 32, cy = c / 32;
+    spec.lightmap[c] = 0x101010u + static_cast<uint32_t>(((cx * 7) & 0x7F) << 16 | ((cy * 5) & 0x7F) << 8 | 0x30);
+  }
+  for (int x = 1; x < 31; ++x) spec.SetCell(x, 12, 2);  // a wall across with a door and glass
+  spec.SetCell(6, 12, kTileClosedDoor);
+  spec.SetCell(9, 12, kTileGlass);
+  spec.SetCell(10, 12, kTileGlass);
+  spec.SetCell(14, 6, 3);
+  spec.SetCell(15, 6, 4);
+  spec.lights = {
+      MakeLight(300, 300, 256, 220, kLightStatic, kLightActive, 0xFF8040),
+      MakeLight(700, 200, 320, 200, kLightSteady, kLightActive | kLightFlicker, 0x40A0FF),
+      MakeLight(500, 600, 200, 255, kLightPulse, kLightActive, 0x80FF80),
+      MakeLight(900, 500, 300, 240, kLightPulse, kLightActive | kLightFlicker, 0xFFFFFF, 3),
+      MakeLight(400, 900, 256, 180, kLightSteady, kLightActive | kLightNeedsSight, 0xFF40FF),
+  };
+  spec.entities = {
+      MakeEntity(600, 180, 13),                   // enemy
+      MakeEntity(420, 420, 14),                   // medkit
+      MakeEntity(460, 220, 15),                   // ammunition
+      MakeEntity(700, 420, 12, 0x00000004),       // key
+      MakeEntity(900, 300, 11, 0x00000006),       // barrel
+      MakeEntity(352, 96, 10, 0x00000005, 0x18000),  // switch, scaled
+      MakeEntity(800, 900, 9),                    // inert, beyond the glass
+  };
+  spec.texts = {MakeText(first ? "ОСВЕЩЁННЫЙ ЗАЛ"_w1251 : "ВТОРОЙ ЗАЛ\nЗА ПОРТАЛОМ"_w1251),
+                MakeText("hum.wav")};
+  spec.events = {MakeEvent(0, kSceneShowText, 0, 40), MakeEvent(2, kScenePlaySound, 1, 0, 0, 1),
+                 MakeEvent(5, first ? kSceneTurnCamera : kSceneMoveCamera, first ? 64 : 288, first ? 20 : 224, 20),
+                 MakeEvent(30, kSceneFade, 8, 6), MakeEvent(40, kSceneFade, 0, 6), MakeEvent(50, kSceneEnd)};
+  if (first) {
+    spec.sceneFlags = 1;
+    spec.SetCell(8, 2, kTilePortal);
+    spec.portals.push_back(MakePortal(8, 2, "second.dat", 3, 3, 0, 1));
+  } else {
+    spec.startX = 3;
+    spec.startY = 3;
+    spec.SetCell(7, 3, kTilePortal);
+    spec.portals.push_back(MakePortal(7, 3, "map.dat", 2, 4, 0, 1));
+  }
+  return spec;
+}
+
+TEST(GoldenRuns, LitLevelsWithPortalsAndScenes) {
+  ScopedWorkDir dir;
+  WriteLevel(dir, "assets/map.dat", LitLevel(true));
+  WriteLevel(dir, "assets/second.dat", LitLevel(false));
+  CheckGoldenRun("lit-portals-scenes", dir.path(), "lit.txt", 600, {"map.dat", "action"});
+}
+
+}  // namespace
