@@ -10,6 +10,7 @@
 #include "world/level_records.h"
 #include "scene/scene_player.h"
 #include "tools/levelsrc/lightmap_bake.h"
+#include "tools/levelsrc/nearest_word.h"
 
 const char kTileLegend[17] = ".#=%+Dd|G@Pbsxyz";
 
@@ -127,6 +128,8 @@ const KindDefault& KindForDump(uint32_t texture, uint32_t behaviour) {
   }
 }
 
+const std::vector<std::string> kStatementNames = {"version", "start", "ceiling", "floor", "map", "entity", "portal",
+                                                 "scene", "text", "event", "lighting", "light", "lightmap", "header"};
 constexpr const char* kOpNames[] = {"end", "wait", "move", "turn", "show", "hide", "sound", "fade", "portal"};
 constexpr const char* kModeNames[] = {"off", "baked", "dynamic"};
 struct TypeName {
@@ -262,9 +265,12 @@ std::optional<ParseFailure> ToWindows1251(const Token& t, std::string& out) {
 
 // --------------------------------------------------------------- statements
 
+using PlacedStatement = LevelSourcePlaces::Statement;
+
 class Parser {
  public:
-  explicit Parser(LevelData& d) : d_(d) {}
+  Parser(LevelData& d, LevelSourcePlaces* places) : d_(d), places_(places) {}
+  int lineNumber = 0;  // of the statement being parsed
 
   std::optional<ParseFailure> Statement(std::vector<Token>& tokens);
   std::optional<ParseFailure> Finish();
@@ -278,13 +284,21 @@ class Parser {
   struct Options {
     std::map<std::string, Token> values;
     std::vector<Token> words;
+    std::map<std::string, int> columns;  // every key and word given, for the source places
   };
   std::optional<ParseFailure> SplitOptions(const std::vector<Token>& tokens, size_t from, Options& o);
   std::optional<ParseFailure> Number(const Token& t, int64_t lo, int64_t hi, int64_t& v, const char* what);
   std::optional<ParseFailure> Colour(const Token& t, uint32_t& c, bool allowTopByte);
   std::optional<ParseFailure> TakeNumber(Options& o, const char* key, int64_t lo, int64_t hi, int64_t& v);
   std::optional<ParseFailure> TakeHex(Options& o, const char* key, std::string& bytes);
-  std::optional<ParseFailure> Unused(const Options& o);
+  // Fails on an option or word that the statement did not take, naming the
+  // nearest of the valid ones.
+  std::optional<ParseFailure> Unused(const Options& o, const std::vector<std::string>& keys,
+                                     const std::vector<std::string>& words = {});
+  SourcePlace Place(int column) const { return SourcePlace{lineNumber, column}; }
+  // The statement's place with the given positional tokens and all options.
+  PlacedStatement Record(const std::vector<Token>& tk, const Options* o,
+                   std::initializer_list<std::pair<const char*, size_t>> positional) const;
   std::optional<ParseFailure> NeedVersion(const Token& t, int v);
   std::optional<ParseFailure> TextIndex(const Token& t, uint32_t& index);
   std::optional<ParseFailure> FixedString(const Token& t, Options& o, char* field, size_t size);
@@ -299,6 +313,7 @@ class Parser {
   std::optional<ParseFailure> LightmapStatement(const std::vector<Token>& tk);
 
   LevelData& d_;
+  LevelSourcePlaces* places_;
   bool sawMap_ = false;
   bool bake_ = false;
   uint32_t lightmapDefault_ = 0x282828;
@@ -340,6 +355,7 @@ std::optional<ParseFailure> Parser::SplitOptions(const std::vector<Token>& token
     size_t eq = t.isString ? std::string::npos : t.text.find('=');
     if (eq == std::string::npos) {
       o.words.push_back(t);
+      o.columns.emplace(t.text, t.column);
       continue;
     }
     Token value;
@@ -349,6 +365,7 @@ std::optional<ParseFailure> Parser::SplitOptions(const std::vector<Token>& token
     if (value.text.empty() && i + 1 < tokens.size() && tokens[i + 1].isString) value = tokens[++i];
     if (o.values.count(key)) return ParseFailure{t.column, "option " + key + "= is given twice"};
     o.values[key] = value;
+    o.columns[key] = t.column;
   }
   return std::nullopt;
 }
@@ -377,13 +394,30 @@ std::optional<ParseFailure> Parser::TakeHex(Options& o, const char* key, std::st
   return std::nullopt;
 }
 
-std::optional<ParseFailure> Parser::Unused(const Options& o) {
+std::optional<ParseFailure> Parser::Unused(const Options& o, const std::vector<std::string>& keys,
+                                           const std::vector<std::string>& words) {
   if (!o.values.empty()) {
     const auto& [key, t] = *o.values.begin();
-    return ParseFailure{t.column - static_cast<int>(key.size()) - 1, "unknown option " + key + "="};
+    return ParseFailure{o.columns.at(key), "unknown option " + key + "=" + UnknownWordHint(key, keys, "=")};
   }
-  if (!o.words.empty()) return ParseFailure{o.words[0].column, "unexpected \"" + o.words[0].text + "\""};
+  if (!o.words.empty()) {
+    const std::string& w = o.words[0].text;
+    std::string hint;
+    if (!words.empty()) hint = UnknownWordHint(w, words);
+    return ParseFailure{o.words[0].column, "unexpected \"" + w + "\"" + hint};
+  }
   return std::nullopt;
+}
+
+PlacedStatement Parser::Record(const std::vector<Token>& tk, const Options* o,
+                         std::initializer_list<std::pair<const char*, size_t>> positional) const {
+  PlacedStatement st;
+  st.at = Place(tk[0].column);
+  for (const auto& [name, index] : positional)
+    if (index < tk.size()) st.fields[name] = Place(tk[index].column);
+  if (o)
+    for (const auto& [key, column] : o->columns) st.fields[key] = Place(column);
+  return st;
 }
 
 std::optional<ParseFailure> Parser::NeedVersion(const Token& t, int v) {
@@ -451,8 +485,11 @@ std::optional<ParseFailure> Parser::MapLine(const std::string& raw) {
     int code;
     if (c != 0 && p) code = static_cast<int>(p - kTileLegend);
     else if (c >= '0' && c <= '9') code = c - '0';
-    else return ParseFailure{static_cast<int>(indent) + x + 1, std::string("unknown map character '") + c + "'"};
+    else
+      return ParseFailure{static_cast<int>(indent) + x + 1,
+                          std::string("unknown map character '") + c + "' (the legend: " + kTileLegend + " and the digits 0 to 9)"};
     d_.map[mapRow * 32 + x] = static_cast<uint8_t>(code);
+    if (places_) places_->cells[mapRow * 32 + x] = Place(static_cast<int>(indent) + x + 1);
   }
   if (++mapRow == 32) inMap = false;
   return std::nullopt;
@@ -468,6 +505,7 @@ std::optional<ParseFailure> Parser::Statement(std::vector<Token>& tk) {
     if (auto f = Number(tk[1], 1, 5, v, "version")) return f;
     d_.version = static_cast<int>(v);
     sawVersion = sawStatement = true;
+    if (places_) places_->version = Record(tk, nullptr, {{"version", 1}});
     return std::nullopt;
   }
   sawStatement = true;
@@ -481,10 +519,12 @@ std::optional<ParseFailure> Parser::Statement(std::vector<Token>& tk) {
     d_.startX = static_cast<int>(x);
     d_.startY = static_cast<int>(y);
     d_.startAngle = static_cast<int>(a);
+    if (places_) places_->start = Record(tk, nullptr, {{"x", 1}, {"y", 2}, {"angle", 3}});
     return std::nullopt;
   }
   if (w == "ceiling" || w == "floor") {
     if (tk.size() != 2) return ParseFailure{head.column, w + " takes one colour"};
+    if (places_) (w == "ceiling" ? places_->ceiling : places_->floor) = Record(tk, nullptr, {{"colour", 1}});
     return Colour(tk[1], w == "ceiling" ? d_.ceiling : d_.floor, true);
   }
   if (w == "header") {
@@ -507,7 +547,8 @@ std::optional<ParseFailure> Parser::Statement(std::vector<Token>& tk) {
       if (auto f = TakeNumber(o, r.key, 0, 65535, v)) return f;
       *r.field = static_cast<uint32_t>(v);
     }
-    return Unused(o);
+    if (places_) places_->header = Record(tk, &o, {});
+    return Unused(o, {"portals", "events", "texts", "scene-flags", "lights", "reserved"});
   }
   if (w == "map") {
     if (sawMap_) return ParseFailure{head.column, "the level has one map"};
@@ -521,9 +562,12 @@ std::optional<ParseFailure> Parser::Statement(std::vector<Token>& tk) {
   if (w == "portal") return PortalStatement(tk);
   if (w == "scene") {
     if (auto f = NeedVersion(head, 4)) return f;
-    if (tk.size() != 2 || (tk[1].text != "autostart" && tk[1].text != "manual"))
-      return ParseFailure{head.column, "scene takes autostart or manual"};
+    if (tk.size() != 2) return ParseFailure{head.column, "scene takes autostart or manual"};
+    if (tk[1].text != "autostart" && tk[1].text != "manual")
+      return ParseFailure{tk[1].column, "unknown scene start \"" + tk[1].text + "\"" +
+                                            UnknownWordHint(tk[1].text, {"autostart", "manual"})};
     d_.sceneFlags = tk[1].text == "autostart" ? 1 : 0;
+    if (places_) places_->scene = Record(tk, nullptr, {{"flags", 1}});
     return std::nullopt;
   }
   if (w == "text") return TextStatement(tk);
@@ -531,7 +575,7 @@ std::optional<ParseFailure> Parser::Statement(std::vector<Token>& tk) {
   if (w == "lighting") return LightingStatement(tk);
   if (w == "light") return LightStatement(tk);
   if (w == "lightmap") return LightmapStatement(tk);
-  return ParseFailure{head.column, "unknown statement \"" + w + "\""};
+  return ParseFailure{head.column, "unknown statement \"" + w + "\"" + UnknownWordHint(w, kStatementNames)};
 }
 
 std::optional<ParseFailure> Parser::TakeU32(Options& o, const char* key, uint32_t& field) {
@@ -559,15 +603,18 @@ std::optional<ParseFailure> Parser::EntityStatement(const std::vector<Token>& tk
   if (tk.size() < 4)
     return ParseFailure{head.column, "entity takes a kind and a position: entity enemy 100 200, or entity enemy cell 3 4"};
   const KindDefault* kind = FindKind(tk[1].text);
-  if (!kind)
-    return ParseFailure{tk[1].column, "unknown entity kind \"" + tk[1].text +
-                                          "\" (enemy, medkit, ammo, key, switch, barrel, sprite)"};
+  if (!kind) {
+    std::vector<std::string> names;
+    for (const KindDefault& k : kKinds) names.push_back(k.name);
+    return ParseFailure{tk[1].column, "unknown entity kind \"" + tk[1].text + "\"" + UnknownWordHint(tk[1].text, names)};
+  }
   EntityRecord e = {};
   e.texture = kind->texture;
   e.behaviour = kind->behaviour;
   size_t next = 4;
   int64_t x, y;
-  if (tk[2].text == "cell") {
+  const bool atCell = tk[2].text == "cell";
+  if (atCell) {
     if (tk.size() < 5) return ParseFailure{tk[2].column, "cell takes x and y"};
     if (auto f = Number(tk[3], 0, 31, x, "cell x")) return f;
     if (auto f = Number(tk[4], 0, 31, y, "cell y")) return f;
@@ -619,7 +666,13 @@ std::optional<ParseFailure> Parser::EntityStatement(const std::vector<Token>& tk
     if (auto f = TakeNumber(o, "frac-x", 0, 65535, fracX)) return f;
     if (auto f = TakeNumber(o, "frac-y", 0, 65535, fracY)) return f;
   }
-  if (auto f = Unused(o)) return f;
+  if (auto f = Unused(o, {"health", "speed", "sight", "texture", "scale", "behaviour", "distance", "frac-x", "frac-y"}))
+    return f;
+  if (places_) {
+    PlacedStatement st = atCell ? Record(tk, &o, {{"kind", 1}, {"x", 3}, {"y", 4}}) : Record(tk, &o, {{"kind", 1}, {"x", 2}, {"y", 3}});
+    if (!st.fields.count("texture")) st.fields["texture"] = st.fields["kind"];
+    places_->entities.push_back(st);
+  }
   if (d_.version == 1) {
     e.x = static_cast<int32_t>(static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(fracX));
     e.y = static_cast<int32_t>(static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(fracY));
@@ -663,7 +716,8 @@ std::optional<ParseFailure> Parser::PortalStatement(const std::vector<Token>& tk
   v = 0;
   if (auto f = TakeNumber(o, "reserved", 0, 255, v)) return f;
   p.reserved = static_cast<uint8_t>(v);
-  if (auto f = Unused(o)) return f;
+  if (auto f = Unused(o, {"angle", "fade-flag", "reserved", "pad"}, {"fade", "unterminated"})) return f;
+  if (places_) places_->portals.push_back(Record(tk, &o, {{"x", 1}, {"y", 2}, {"target", 3}, {"dest-x", 5}, {"dest-y", 6}}));
   d_.portals.push_back(p);
   return std::nullopt;
 }
@@ -681,7 +735,11 @@ std::optional<ParseFailure> Parser::TextStatement(const std::vector<Token>& tk) 
   Options o;
   if (auto f = SplitOptions(tk, 3, o)) return f;
   if (auto f = FixedString(tk[2], o, t.bytes, sizeof t.bytes)) return f;
-  if (auto f = Unused(o)) return f;
+  if (auto f = Unused(o, {"pad"}, {"unterminated"})) return f;
+  if (places_) {
+    places_->texts.push_back(Record(tk, &o, {{"name", 1}, {"string", 2}}));
+    places_->textNames.push_back(tk[1].text);
+  }
   d_.texts.push_back(t);
   d_.textNames.push_back(tk[1].text);
   return std::nullopt;
@@ -703,8 +761,8 @@ std::optional<ParseFailure> Parser::EventStatement(const std::vector<Token>& tk)
   if (op < 0) {
     if (tk[2].text.rfind("op", 0) == 0 && ParseNumber(tk[2].text.substr(2), v) && v >= 0 && v <= 255) op = static_cast<int>(v);
     else
-      return ParseFailure{tk[2].column, "unknown event \"" + tk[2].text +
-                                            "\" (end, wait, move, turn, show, hide, sound, fade, portal)"};
+      return ParseFailure{tk[2].column, "unknown event \"" + tk[2].text + "\"" +
+                                            UnknownWordHint(tk[2].text, std::vector<std::string>(std::begin(kOpNames), std::end(kOpNames)))};
   }
   e.opcode = static_cast<uint8_t>(op);
   // Positional arguments of each action.
@@ -747,7 +805,12 @@ std::optional<ParseFailure> Parser::EventStatement(const std::vector<Token>& tk)
   if (auto f = TakeU32(o, "a1", e.a1)) return f;
   if (auto f = TakeU32(o, "a2", e.a2)) return f;
   if (auto f = TakeU32(o, "a3", e.a3)) return f;
-  if (auto f = Unused(o)) return f;
+  if (auto f = Unused(o, {"flag", "a1", "a2", "a3"}, {"loop"})) return f;
+  if (places_) {
+    PlacedStatement st = Record(tk, &o, {{"tick", 1}, {"action", 2}, {"a1", 3}, {"a2", 4}, {"a3", 5}});
+    if (!st.fields.count("flag")) st.fields["flag"] = st.fields["action"];
+    places_->events.push_back(st);
+  }
   d_.events.push_back(e);
   return std::nullopt;
 }
@@ -769,6 +832,9 @@ std::optional<ParseFailure> Parser::LightingStatement(const std::vector<Token>& 
         named = true;
       }
     int64_t v;
+    if (!named && !t.isString && !ParseNumber(t.text, v))
+      return ParseFailure{t.column, "unknown lighting mode \"" + t.text + "\"" +
+                                        UnknownWordHint(t.text, std::vector<std::string>(std::begin(kModeNames), std::end(kModeNames)))};
     if (!named) {
       if (auto f = Number(t, 0, 0xFFFFFFFFll, v, "mode")) return f;
       h.mode = static_cast<uint32_t>(v);
@@ -790,7 +856,8 @@ std::optional<ParseFailure> Parser::LightingStatement(const std::vector<Token>& 
   if (auto f = TakeU32(o, "cone", h.flashlightCone)) return f;
   if (auto f = TakeU32(o, "format", h.formatWord)) return f;
   if (auto f = TakeU32(o, "reserved", h.reserved)) return f;
-  return Unused(o);
+  if (places_) places_->lighting = Record(tk, &o, {});
+  return Unused(o, {"mode", "ambient", "flashlight", "range", "intensity", "cone", "format", "reserved"});
 }
 
 std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk) {
@@ -809,10 +876,15 @@ std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk)
   int64_t v;
   if (!named) {
     if (tk[1].text.rfind("type", 0) == 0 && ParseNumber(tk[1].text.substr(4), v) && v >= 0) l.type = static_cast<uint32_t>(v);
-    else return ParseFailure{tk[1].column, "unknown light type \"" + tk[1].text + "\" (static, steady, pulse, fadeout)"};
+    else {
+      std::vector<std::string> names;
+      for (const TypeName& t : kLightTypes) names.push_back(t.name);
+      return ParseFailure{tk[1].column, "unknown light type \"" + tk[1].text + "\"" + UnknownWordHint(tk[1].text, names)};
+    }
   }
   size_t next = 4;
-  if (tk[2].text == "cell") {
+  const bool lightAtCell = tk[2].text == "cell";
+  if (lightAtCell) {
     if (tk.size() < 5) return ParseFailure{tk[2].column, "cell takes x and y"};
     int64_t cx, cy;
     if (auto f = Number(tk[3], 0, 31, cx, "cell x")) return f;
@@ -850,7 +922,14 @@ std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk)
   if (auto f = TakeU32(o, "flags", l.flags)) return f;
   if (auto f = TakeU32(o, "fade-step", l.fadeStep)) return f;
   if (auto f = TakeU32(o, "reserved", l.reserved)) return f;
-  if (auto f = Unused(o)) return f;
+  if (auto f = Unused(o, {"radius", "intensity", "current", "colour", "flags", "fade-step", "reserved"},
+                      {"active", "sight", "flicker", "inactive"}))
+    return f;
+  if (places_) {
+    PlacedStatement st = lightAtCell ? Record(tk, &o, {{"type", 1}, {"x", 3}, {"y", 4}}) : Record(tk, &o, {{"type", 1}, {"x", 2}, {"y", 3}});
+    if (!st.fields.count("current")) st.fields["current"] = st.fields.count("intensity") ? st.fields["intensity"] : st.at;
+    places_->lights.push_back(st);
+  }
   d_.lights.push_back(l);
   return std::nullopt;
 }
@@ -862,7 +941,10 @@ std::optional<ParseFailure> Parser::LightmapStatement(const std::vector<Token>& 
     bake_ = true;
     return std::nullopt;
   }
-  if (tk.size() == 2) return Colour(tk[1], lightmapDefault_, true);
+  if (tk.size() == 2) {
+    if (places_) places_->lightmap.push_back({Place(head.column), 0, 0, 31, 31});
+    return Colour(tk[1], lightmapDefault_, true);
+  }
   if (tk.size() != 4 && tk.size() != 6)
     return ParseFailure{head.column, "lightmap takes: a colour; X Y colour; X0 Y0 X1 Y1 colour; or bake"};
   int64_t c[4];
@@ -877,6 +959,7 @@ std::optional<ParseFailure> Parser::LightmapStatement(const std::vector<Token>& 
   if (cc.x1 < cc.x0 || cc.y1 < cc.y0) return ParseFailure{tk[1].column, "the rectangle's first corner must be its top left"};
   if (auto f = Colour(tk.back(), cc.colour, true)) return f;
   cellColours_.push_back(cc);
+  if (places_) places_->lightmap.push_back({Place(head.column), cc.x0, cc.y0, cc.x1, cc.y1});
   return std::nullopt;
 }
 
@@ -956,9 +1039,13 @@ std::string FixedFieldText(const char* field, size_t size) {
 
 }  // namespace
 
-bool ParseLevelSource(const std::string& text, std::vector<uint8_t>& bytes, LevelSourceError& error) {
+const char* EntityKindWord(uint32_t texture, uint32_t behaviour) { return KindForDump(texture, behaviour).name; }
+
+bool ParseLevelSource(const std::string& text, std::vector<uint8_t>& bytes, LevelSourceError& error,
+                      LevelSourcePlaces* places) {
   LevelData d;
-  Parser parser(d);
+  if (places) *places = LevelSourcePlaces();
+  Parser parser(d, places);
   size_t pos = 0;
   int lineNo = 0;
   while (pos <= text.size()) {
@@ -966,6 +1053,7 @@ bool ParseLevelSource(const std::string& text, std::vector<uint8_t>& bytes, Leve
     std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
+    parser.lineNumber = lineNo;
     std::optional<ParseFailure> failure;
     if (parser.inMap) {
       failure = parser.MapLine(line);
@@ -987,8 +1075,14 @@ bool ParseLevelSource(const std::string& text, std::vector<uint8_t>& bytes, Leve
     error.message = failure->message;
     return false;
   }
+  if (places) places->end = SourcePlace{lineNo, 1};
   bytes = Serialise(d);
   return true;
+}
+
+SourcePlace LevelSourcePlaces::Statement::Field(const std::string& name) const {
+  auto it = fields.find(name);
+  return it == fields.end() ? at : it->second;
 }
 
 bool DumpLevelFile(const std::vector<uint8_t>& b, std::string& out, std::string& error) {

@@ -1,4 +1,4 @@
-#include "tools/level/engine_view.h"
+#include "tools/levelsrc/engine_view.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,0 +1,36 @@
+// The records of a level file's bytes, read by their layout, for the tools
+// that look at a level without loading it into the engine (dump, lints,
+// Tiled export). Positions are as stored: 16.16 in version 1.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/level_records.h"
+
+struct LevelFileView {
+  uint32_t version = 0;
+  LevelHeader header = {};
+  uint8_t map[1024] = {};
+  std::vector<EntityRecord> entities;
+  std::vector<PortalRecord> portals;
+  std::vector<SceneEvent> events;
+  std::vector<SceneText> texts;
+  bool hasLighting = false;  // version 5; the others get the built-in lighting
+  LightingHeader lighting = {};
+  std::vector<LightRecord> lights;
+  uint32_t lightmap[1024] = {};
+
+  // Entity position in world units, whatever the version stores.
+  int32_t EntityX(size_t i) const { return version == 1 ? entities[i].x >> 16 : entities[i].x; }
+  int32_t EntityY(size_t i) const { return version == 1 ? entities[i].y >> 16 : entities[i].y; }
+};
+
+// Reads bytes laid out as a level file of versions 1 to 5 (magic, version,
+// counts and size); the contents need not pass the engine's checks. False
+// with a reason otherwise.
+bool ReadLevelFileView(const std::vector<uint8_t>& bytes, LevelFileView& view, std::string& error);
+
+// The number of bytes a level file of that version and those counts has.
+uint64_t LevelFileSize(uint32_t version, uint32_t entities, uint32_t portals, uint32_t events, uint32_t texts,
+                       uint32_t lights);
