@@ -27,7 +27,7 @@ void ExpectDumpBuildsBack(const ScopedWorkDir& dir, const std::vector<uint8_t>& 
   dir.WriteFile("in.dat", bytes);
   ProcessResult dump = Level({"dump", "in.dat", "-o", "in.lvl"});
   ASSERT_EQ(dump.exitCode, 0) << what << ": " << dump.err;
-  ProcessResult build = Level({"build", "in.lvl", "-o", "out.dat"});
+  ProcessResult build = Level({"build", "in.lvl", "-o", "out.dat", "--unchecked"});
   ASSERT_EQ(build.exitCode, 0) << what << ": " << build.err;
   EXPECT_EQ(dir.ReadFile("out.dat"), bytes) << what << "\n" << std::string(dir.ReadFile("in.lvl").begin(), dir.ReadFile("in.lvl").end());
 }

@@ -16,7 +16,7 @@ namespace {
 
 void BuildHelp(FILE* out) {
   std::fprintf(out,
-               "usage: murok-level build SRC -o OUT.dat [--strict]\n"
+               "usage: murok-level build SRC -o OUT.dat [--strict | --unchecked]\n"
                "\n"
                "Builds the level source text SRC into the level file OUT.dat, in the\n"
                "version the source asks for with its version statement (5 when it has\n"
@@ -32,7 +32,10 @@ void BuildHelp(FILE* out) {
                "  SRC:LINE:COLUMN: message\n"
                "  SRC:LINE:COLUMN: warning: message\n"
                "\n"
-               "  --strict   treat warnings as errors (nothing is written)\n"
+               "  --strict     treat warnings as errors (nothing is written)\n"
+               "  --unchecked  write the file even when the game would reject it (for\n"
+               "               test files and for a dump of a broken file); the\n"
+               "               rejection is still printed\n"
                "\n"
                "Exit status: 0 when the file was written, 1 when the source has an\n"
                "error (or a warning, with --strict), 2 on a usage error.\n");
@@ -53,7 +56,7 @@ bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 int RunBuild(int argc, char** argv) {
   std::string source, output;
-  bool strict = false;
+  bool strict = false, unchecked = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       BuildHelp(stdout);
@@ -63,6 +66,8 @@ int RunBuild(int argc, char** argv) {
       output = argv[++i];
     } else if (!std::strcmp(argv[i], "--strict")) {
       strict = true;
+    } else if (!std::strcmp(argv[i], "--unchecked")) {
+      unchecked = true;
     } else if (argv[i][0] == '-' && argv[i][1] != 0) {
       std::fprintf(stderr, "murok-level build: unknown option '%s'\n\n", argv[i]);
       BuildHelp(stderr);
@@ -75,7 +80,7 @@ int RunBuild(int argc, char** argv) {
       return kExitUsage;
     }
   }
-  if (source.empty() || output.empty()) {
+  if (source.empty() || output.empty() || (strict && unchecked)) {
     BuildHelp(stderr);
     return kExitUsage;
   }
@@ -99,7 +104,7 @@ int RunBuild(int argc, char** argv) {
   options.fileName = out.filename().string();
   const std::vector<LevelFinding> findings = CheckLevel(bytes, options);
   for (const LevelFinding& f : findings) std::fprintf(stderr, "%s\n", FormatFinding(source, f).c_str());
-  if (HasErrors(findings) || (strict && !findings.empty())) return kExitRejected;
+  if (!unchecked && (HasErrors(findings) || (strict && !findings.empty()))) return kExitRejected;
 
   if (!WriteReplacing(output, bytes)) {
     std::fprintf(stderr, "murok-level build: cannot write %s\n", output.c_str());

@@ -125,8 +125,14 @@ LevelFinding RejectionFinding(const std::string& reasonText, const LevelFileView
       f.message += ": position " + std::to_string(v.EntityX(r.index)) + ", " + std::to_string(v.EntityY(r.index));
   } else if (r.section == "portal") {
     f.subject = FindingSubject::kPortal;
-    if (auto* st = At(pl.portals, r.index)) f.place = FieldFor(*st, r.rule, kPortalFields);
-    if (const PortalRecord* p = At(v.portals, r.index)) {
+    const PortalRecord* p = At(v.portals, r.index);
+    if (auto* st = At(pl.portals, r.index)) {
+      f.place = FieldFor(*st, r.rule, kPortalFields);
+      // Point at the coordinate that is out of range.
+      if (p && r.rule.find("destination cell") != std::string::npos && p->destX < 32) f.place = st->Field("dest-y");
+      if (p && r.rule == "cell outside the grid" && p->cellX < 32) f.place = st->Field("y");
+    }
+    if (p) {
       f.cellX = p->cellX;
       f.cellY = p->cellY;
       if (r.rule.find("destination cell") != std::string::npos) f.message += ": " + CellText(p->destX, p->destY);

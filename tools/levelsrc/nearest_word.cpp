@@ -35,7 +35,7 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
     }
   }
   const int allowed = std::max<int>(1, static_cast<int>(std::max(word.size(), best.size())) / 3);
-  return !best.empty() && bestDistance <= allowed ? best : std::string();
+  return !best.empty() && bestDistance <= allowed && bestDistance < static_cast<int>(word.size()) ? best : std::string();
 }
 
 std::string UnknownWordHint(const std::string& word, const std::vector<std::string>& valid,
