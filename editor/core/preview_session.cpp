@@ -1,0 +1,219 @@
+#include "editor/core/preview_session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "app/engine_state.h"
+#include "preview/preview.h"
+
+namespace editor {
+namespace mp = murok_preview;
+namespace {
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+// The engine's renderer in this process, set up once, for the checks.
+void PrepareEngineForChecks() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  BuildAngleTables();
+  GenerateTextures();
+}
+
+std::string EndedReason(int exitCode) {
+  if (exitCode > 128) return "The engine was killed (signal " + std::to_string(exitCode - 128) + ").";
+  if (exitCode == 2) return "The engine stopped with exit code 2 (it refused the link or a request).";
+  return "The engine ended with exit code " + std::to_string(exitCode) + ".";
+}
+
+// Where a rejected request breaks a rule, for the message; the verdict
+// itself is the engine's.
+std::string DescribeProblem(const mp::Request& r) {
+  if (r.cameraX >= 2048 || r.cameraY >= 2048) return "the camera is outside the grid";
+  for (size_t i = 0; i < r.entities.size() && i < 32; ++i) {
+    const mp::Entity& e = r.entities[i];
+    if (e.texture >= 16 || static_cast<uint32_t>(e.x) >= 2048 || static_cast<uint32_t>(e.y) >= 2048 ||
+        e.scale > 0x100000)
+      return "entity " + std::to_string(i) + " has a value out of range";
+  }
+  for (size_t i = 0; i < r.map.size(); ++i)
+    if (r.map[i] > 15) return "map cell " + std::to_string(i) + " holds a tile code above 15";
+  for (size_t i = 0; i < r.lightmap.size(); ++i)
+    if (r.lightmap[i] > 0xFFFFFF) return "lightmap cell " + std::to_string(i) + " has a colour above 0xFFFFFF";
+  LightingHeader h{r.lighting.mode, r.lighting.ambient, r.lighting.flashlightOn, r.lighting.range,
+                   r.lighting.intensity, r.lighting.cone, 1, 0};
+  std::vector<LightRecord> lights(r.lights.size());
+  if (!lights.empty()) std::memcpy(lights.data(), r.lights.data(), sizeof(LightRecord) * lights.size());
+  if (!ValidateLighting(&h, nullptr, 0)) return "a lighting setting is out of range";
+  for (uint32_t n = 1; n <= lights.size(); ++n)
+    if (!ValidateLighting(&h, lights.data(), n)) return "light " + std::to_string(n - 1) + " has a value out of range";
+  return "a value is out of range";
+}
+
+}  // namespace
+
+ViewSettings ViewFromStart(const LevelData& level) {
+  ViewSettings v;
+  v.cameraX = static_cast<int>(std::min<uint32_t>(level.startX, 31)) * 64 + 32;
+  v.cameraY = static_cast<int>(std::min<uint32_t>(level.startY, 31)) * 64 + 32;
+  v.cameraAngle = static_cast<int>(level.startAngle & 511);
+  return v;
+}
+
+mp::Request BuildPreviewRequest(const LevelData& level, const ViewSettings& view) {
+  mp::Request r;
+  r.cameraX = static_cast<uint32_t>(Clamp(view.cameraX, 0, 2047));
+  r.cameraY = static_cast<uint32_t>(Clamp(view.cameraY, 0, 2047));
+  r.cameraAngle = static_cast<uint32_t>(view.cameraAngle) & 511;
+  r.ceilingColour = level.ceilingColour & 0xFFFFFF;
+  r.floorColour = level.floorColour & 0xFFFFFF;
+  r.map = level.map;
+  for (const EntityRecord& e : level.entities)
+    r.entities.push_back(mp::Entity{e.x, e.y, e.texture, e.scale, e.distanceSq, e.behaviour});
+  const LightingHeader& h = level.lighting;
+  r.lighting = mp::Lighting{h.mode, h.ambient, h.flashlightOn, h.flashlightRange, h.flashlightIntensity, h.flashlightCone};
+  if (view.lightingMode >= 0) r.lighting.mode = static_cast<uint32_t>(view.lightingMode);
+  if (view.flashlight >= 0) r.lighting.flashlightOn = static_cast<uint32_t>(view.flashlight);
+  for (const LightRecord& l : level.lights)
+    r.lights.push_back(mp::Light{l.x, l.y, l.radius, l.baseIntensity, l.currentIntensity, l.type, l.flags, l.colour,
+                                 l.fadeStep, l.reserved});
+  r.lightmap = level.lightmap;
+  r.lightTick = view.lightTick;
+  return r;
+}
+
+bool CheckPreviewRequest(const mp::Request& request, std::string& problem) {
+  // The same block the engine reads, served by the engine's own code here.
+  static std::unique_ptr<mp::Block> scratch;
+  if (!scratch) {
+    std::string error;
+    scratch = mp::Block::Create(&error);
+    if (!scratch) {
+      problem = "cannot check the request: " + error;
+      return false;
+    }
+    scratch->WriteHeader(static_cast<uint32_t>(getpid()));
+    scratch->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+  }
+  PrepareEngineForChecks();
+  // The engine's own textures stay: the check draws, but nobody looks.
+  gEngine.preview.textureGeneration = 0xFFFFFFFF;
+  scratch->WriteRequest(request);
+  scratch->SetState(mp::kStateRequest);
+  if (ServePreviewBlock(scratch->bytes()) == 0) return true;
+  problem = "The engine would refuse this view: " + DescribeProblem(request) + ".";
+  return false;
+}
+
+PreviewSession::PreviewSession(Options options) : options_(std::move(options)) {}
+
+PreviewSession::~PreviewSession() { Stop(); }
+
+std::string PreviewSession::EngineBeside(const std::string& selfPath) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::canonical(selfPath, ec);
+  if (ec) self = selfPath;
+  return (self.parent_path() / "murok").string();
+}
+
+pid_t PreviewSession::enginePid() const { return engine_ ? engine_->pid() : -1; }
+
+bool PreviewSession::Start(std::string& error) {
+  Stop();
+  if (access(options_.enginePath.c_str(), X_OK) != 0) {
+    error = "Cannot start the engine: " + options_.enginePath + " is not an executable file.";
+    EngineFailed(error);
+    return false;
+  }
+  std::string why;
+  block_ = mp::Block::Create(&why);
+  if (!block_) {
+    error = "Cannot create the shared block: " + why;
+    EngineFailed(error);
+    return false;
+  }
+  block_->WriteHeader(static_cast<uint32_t>(getpid()));
+  block_->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+  texturesDirty_ = !textures_.empty();
+  engine_ = mp::Engine::Start(options_.enginePath, block_->name(), &why);
+  if (!engine_) {
+    block_.reset();
+    error = "Cannot start the engine: " + why;
+    EngineFailed(error);
+    return false;
+  }
+  firstFrame_ = true;
+  failure_.clear();
+  return true;
+}
+
+void PreviewSession::Stop() {
+  if (engine_ && block_ && !engine_->HasEnded()) {
+    block_->SetState(mp::kStateQuit);
+    engine_->WaitForEnd(500);
+  }
+  engine_.reset();  // kills and reaps an engine that is still there
+  block_.reset();
+  if (failure_.empty()) failure_ = "The engine has been stopped.";
+}
+
+void PreviewSession::EngineFailed(const std::string& why) {
+  failure_ = why;
+  engine_.reset();
+  block_.reset();
+}
+
+bool PreviewSession::Running() {
+  if (!engine_) return false;
+  if (engine_->HasEnded()) {
+    EngineFailed(EndedReason(engine_->exitCode()));
+    return false;
+  }
+  return true;
+}
+
+void PreviewSession::SetTextures(std::vector<uint32_t> texels) {
+  if (!texels.empty() && texels.size() != static_cast<size_t>(mp::kTextureTexels)) return;
+  textures_ = std::move(texels);
+  texturesDirty_ = true;
+}
+
+PreviewSession::Result PreviewSession::Render(const LevelData& level, const ViewSettings& view,
+                                              std::vector<uint32_t>& frame, std::string& message) {
+  const mp::Request request = BuildPreviewRequest(level, view);
+  if (!CheckPreviewRequest(request, message)) return Result::kRejected;
+  if (!Running()) {
+    message = failure_;
+    return Result::kEngineFailed;
+  }
+  block_->WriteRequest(request);
+  if (texturesDirty_) {
+    if (textures_.empty()) block_->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+    else block_->WriteTextures(++textureGeneration_ & 0x7FFFFFFF, textures_.data());
+    texturesDirty_ = false;
+  }
+  const int timeout = firstFrame_ ? options_.startTimeoutMs : options_.frameTimeoutMs;
+  switch (mp::SendRequest(*block_, *engine_, timeout)) {
+    case mp::Outcome::kDone:
+      firstFrame_ = false;
+      frame.assign(block_->Frame(), block_->Frame() + mp::kFramePixels);
+      return Result::kFrame;
+    case mp::Outcome::kEngineEnded:
+      EngineFailed(EndedReason(engine_->exitCode()));
+      break;
+    case mp::Outcome::kTimeout:
+      EngineFailed("The engine gave no picture within " + std::to_string(timeout) + " ms and was stopped.");
+      break;
+  }
+  message = failure_;
+  return Result::kEngineFailed;
+}
+
+}  // namespace editor
