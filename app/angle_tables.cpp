@@ -19,7 +19,7 @@ void BuildAngleTables() {
   // (96 angle units across the screen), 81.48733 is 256 / pi.
   const double kHalfViewTan = static_cast<double>(0.66817862f);
   const double kRadiansToAngle = static_cast<double>(81.48733f);
-  for (int i = 0; i < 320; ++i) {
+  for (int i = 0; i < kScreenWidth; ++i) {
     const double tangent = ((i - 160.0) / 160.0) * kHalfViewTan;
     t.ColumnAngleTable[i] = static_cast<int32_t>(std::nearbyint(std::atan(tangent) * kRadiansToAngle));
     t.ColumnCosTable[i] = t.CosTable[t.ColumnAngleTable[i] & 511];

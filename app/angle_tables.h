@@ -1,15 +1,13 @@
 // Fixed-point conventions and the four angle tables built once at start-up.
 #pragma once
 #include <cstdint>
-
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
+#include "app/screen_geometry.h"
 
 struct AngleTables {
   int32_t SinTable[512];
   int32_t CosTable[512];
-  int32_t ColumnAngleTable[320];
-  int32_t ColumnCosTable[320];
+  int32_t ColumnAngleTable[kScreenWidth];
+  int32_t ColumnCosTable[kScreenWidth];
 };
 
 void BuildAngleTables();

@@ -35,7 +35,7 @@ struct EngineState {
   TextureBank textures = {};
   PortalTexture portalTexture = {};
   TexturePackBuffer texturePackBuffer = {};
-  int32_t WallDepth[320] = {};
+  int32_t WallDepth[kScreenWidth] = {};
   GlassColumns glass = {};
   int32_t SpriteOrder[kMaxEntities] = {};
   RenderTextures renderTextures = {};

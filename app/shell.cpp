@@ -14,8 +14,6 @@ const char kWindowClassName[] = "MurokEngine3DWndClass";
 const char kWindowTitle[] = "MUROK ENGINE 3D - Retro Raycaster [v0.1]";
 
 namespace {
-constexpr int kClientWidth = 1280;
-constexpr int kClientHeight = 960;
 
 // Tick differences are taken modulo 2^32 and compared as signed numbers, so a
 // wrap of the 32-bit millisecond counter does not disturb the pacing.

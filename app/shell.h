@@ -1,6 +1,7 @@
 // Start-up, the paced main loop and the frame sequence.
 #pragma once
 #include <cstdint>
+#include "app/screen_geometry.h"
 #include "platform/platform.h"
 
 struct ShellState {
@@ -13,7 +14,7 @@ struct ShellState {
   int32_t framesThisSecond = 0;
   uint32_t fpsTimerTick = 0;
   int32_t fps = 60;
-  FrameBitmapInfo presentHeader = {40, 320, -240, 1, 32, 0, 0, 0, 0, 0, 0, {0}};
+  FrameBitmapInfo presentHeader = {40, kScreenWidth, -kScreenHeight, 1, 32, 0, 0, 0, 0, 0, 0, {0}};
 };
 
 extern const char kWindowClassName[];  // "MurokEngine3DWndClass"

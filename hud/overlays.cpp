@@ -3,6 +3,7 @@
 #include "hud/overlays.h"
 
 #include "app/engine_state.h"
+#include "app/screen_geometry.h"
 #include "app/text1251.h"
 #include "game/player.h"
 #include "hud/draw.h"
@@ -30,7 +31,7 @@ void DrawOverlays() {
     const int32_t fpsY = gEngine.settings.minimapShown != 0 ? 78 : 8;
     DrawText(250, fpsY, "FPS: ", 0x00FFFF);
     DrawNumber(282, fpsY, static_cast<uint32_t>(gEngine.shell.fps), 0x00FFFF);
-    FillRect(0, 215, 320, 25, 0x101010);
+    FillRect(0, 215, kScreenWidth, 25, 0x101010);
     DrawText(10, 218, "WASD: Move / Strafe | Shift: Run", 0xFFFFFF);
     DrawText(10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
   }
@@ -101,7 +102,7 @@ void DrawMessage() {
   if (n == 0) return;
 
   const int32_t w = 8 * n;
-  const int32_t tx = (320 - w) >> 1;
+  const int32_t tx = (kScreenWidth - w) >> 1;
   FillRect(tx - 6, 16, w + 12, 14, 0x101010);
   DrawRectOutline(tx - 6, 16, w + 12, 14, m.messageColour);
   DrawText(tx, 19, m.messageText, m.messageColour);

@@ -3,6 +3,7 @@
 #include "hud/status_hud.h"
 
 #include "app/engine_state.h"
+#include "app/screen_geometry.h"
 #include "app/text1251.h"
 #include "hud/draw.h"
 
@@ -140,10 +141,10 @@ void DrawStatusHud() {
   }
 
   if (s.damageFlash > 0) {
-    FillRect(0, 0, 320, 3, 0xFF0000);
-    FillRect(0, 237, 320, 3, 0xFF0000);
-    FillRect(0, 0, 3, 240, 0xFF0000);
-    FillRect(317, 0, 3, 240, 0xFF0000);
+    FillRect(0, 0, kScreenWidth, 3, 0xFF0000);
+    FillRect(0, kScreenHeight - 3, kScreenWidth, 3, 0xFF0000);
+    FillRect(0, 0, 3, kScreenHeight, 0xFF0000);
+    FillRect(kScreenWidth - 3, 0, 3, kScreenHeight, 0xFF0000);
   }
 
   if (s.dead != 0) {

@@ -3,6 +3,7 @@
 #include "scene/scene_presentation.h"
 
 #include "app/engine_state.h"
+#include "app/screen_geometry.h"
 #include "hud/draw.h"
 
 int32_t LayOutSubtitleLine(const char* text, int32_t* pos, char* line) {
@@ -29,8 +30,8 @@ int32_t SubtitleShownWhole(const char* text) {
 }
 
 void DrawSceneOverlay() {
-  FillRect(0, 0, 320, 52, 0x000000);
-  FillRect(0, 188, 320, 52, 0x000000);
+  FillRect(0, 0, kScreenWidth, 52, 0x000000);
+  FillRect(0, kScreenHeight - 52, kScreenWidth, 52, 0x000000);
   DrawText(232, 10, "[Tab] Skip", 0x808080);
 
   const SceneState& s = gEngine.scene;

@@ -197,7 +197,7 @@ TEST_F(DrawTest, NumberIsUnsignedDecimal) {
   for (const Case& c : cases) {
     ClearFrame();
     DrawNumber(4, 100, c.value, kInk);
-    std::vector<uint32_t> got(gEngine.frame.pixels, gEngine.frame.pixels + 320 * 240);
+    std::vector<uint32_t> got(gEngine.frame.pixels, gEngine.frame.pixels + kScreenPixels);
     ClearFrame();
     DrawText(4, 100, c.text, kInk);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), gEngine.frame.pixels)) << c.text;

@@ -210,7 +210,7 @@ std::vector<uint32_t> FirstFrameInProcess() {
   RunMainLoop();
   HeadlessSetHooks(nullptr, nullptr);
   const uint32_t* p = HeadlessPresentedFrame();
-  return std::vector<uint32_t>(p, p + 320 * 240);
+  return std::vector<uint32_t>(p, p + kScreenPixels);
 }
 
 TEST(HeadlessRunner, ShotOfFrameOneIsTheFirstFrameBitForBit) {

@@ -118,7 +118,7 @@ std::vector<uint32_t> GameFrame(const LevelSpec& spec, const Camera& cam, const 
   if (extra) extra();
   RenderWorld();
   if (after) after();
-  return std::vector<uint32_t>(gEngine.frame.pixels, gEngine.frame.pixels + 320 * 240);
+  return std::vector<uint32_t>(gEngine.frame.pixels, gEngine.frame.pixels + kScreenPixels);
 }
 
 class PreviewLinkTest : public testing::Test {
@@ -568,7 +568,7 @@ TEST(PreviewCommand, WritesTheFrameOfALevelFileAsABmp) {
     EXPECT_EQ(bytes.size(), 307254u);
     bytes.resize(307254);
     EXPECT_TRUE(std::equal(kScreenshotHeader, kScreenshotHeader + 54, bytes.begin()));
-    std::vector<uint32_t> pixels(320 * 240);
+    std::vector<uint32_t> pixels(kScreenPixels);
     std::memcpy(pixels.data(), bytes.data() + 54, pixels.size() * 4);
     return pixels;
   };

@@ -11,11 +11,11 @@
 namespace {
 
 using Frame = std::vector<uint32_t>;
-Frame Snapshot() { return Frame(gEngine.frame.pixels, gEngine.frame.pixels + 320 * 240); }
+Frame Snapshot() { return Frame(gEngine.frame.pixels, gEngine.frame.pixels + kScreenPixels); }
 
 // A background where every pixel differs, so darkening shows everywhere.
 void PaintBackground() {
-  for (int i = 0; i < 320 * 240; ++i)
+  for (int i = 0; i < kScreenPixels; ++i)
     gEngine.frame.pixels[i] = 0xFF000000u | (static_cast<uint32_t>(i) * 2654435761u & 0xFFFFFF);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ScenePresentationTest, FadeArithmetic) {
     gEngine.scene.fadeLevel = c.fadeLevel;
     ApplySceneFade();
     EXPECT_EQ(gEngine.frame.pixels[0], c.out) << "fade " << c.fadeLevel;
-    EXPECT_EQ(gEngine.frame.pixels[320 * 240 - 1], c.out) << "fade " << c.fadeLevel;
+    EXPECT_EQ(gEngine.frame.pixels[kScreenPixels - 1], c.out) << "fade " << c.fadeLevel;
   }
 }
 

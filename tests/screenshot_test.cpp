@@ -43,7 +43,7 @@ uint32_t Pattern(int i) { return (static_cast<uint32_t>(i) * 2654435761u) & 0xFF
 TEST(Screenshot, FileIsHeaderAndFrameTopRowFirst) {
   BootEngineForTest();
   ScopedWorkDir dir;
-  for (int i = 0; i < 320 * 240; ++i) gEngine.frame.pixels[i] = Pattern(i);
+  for (int i = 0; i < kScreenPixels; ++i) gEngine.frame.pixels[i] = Pattern(i);
   gEngine.frame.pixels[0] = 0x112233;          // top-left
   gEngine.frame.pixels[320 * 239] = 0xAABBCC;  // bottom-left
   WriteScreenshot();
@@ -62,7 +62,7 @@ TEST(Screenshot, FileIsHeaderAndFrameTopRowFirst) {
   const size_t bottomLeft = 54 + 320u * 239u * 4u;
   EXPECT_EQ(file[bottomLeft], 0xCC);
   EXPECT_EQ(file[bottomLeft + 2], 0xAA);
-  for (int i = 1; i < 320 * 240; ++i) {
+  for (int i = 1; i < kScreenPixels; ++i) {
     if (i == 320 * 239) continue;
     uint32_t p = Pattern(i);
     const uint8_t* b = &file[54 + static_cast<size_t>(i) * 4];

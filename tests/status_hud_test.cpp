@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kBack = 0x2A3B4C;
 
 using Frame = std::vector<uint32_t>;
-Frame Snapshot() { return Frame(gEngine.frame.pixels, gEngine.frame.pixels + 320 * 240); }
+Frame Snapshot() { return Frame(gEngine.frame.pixels, gEngine.frame.pixels + kScreenPixels); }
 void ClearFrame() {
   for (uint32_t& p : gEngine.frame.pixels) p = kBack;
 }

@@ -239,7 +239,7 @@ TEST_F(TransitionsTest, DarkeningArithmetic) {
     }
     TickTransitionFade();
     EXPECT_EQ(gEngine.frame.pixels[0], c.out);
-    EXPECT_EQ(gEngine.frame.pixels[320 * 240 - 1], c.out);
+    EXPECT_EQ(gEngine.frame.pixels[kScreenPixels - 1], c.out);
   }
 }
 

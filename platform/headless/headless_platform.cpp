@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/screen_geometry.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -19,7 +20,7 @@ struct HeadlessState {
   bool quitPending = false;
   int32_t* runningFlag = nullptr;
   uint32_t framesPresented = 0;
-  uint32_t frame[320 * 240] = {};
+  uint32_t frame[kScreenPixels] = {};
   HeadlessSoundCall sounds[kMaxSoundCalls] = {};
   int soundCount = 0;
   const char* commandLine = "murok";
@@ -65,7 +66,7 @@ const uint32_t* HeadlessPresentedFrame() { return g.frame; }
 uint64_t HeadlessFrameHash(const uint32_t* pixels) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
   uint64_t h = 1469598103934665603ull;
-  for (uint32_t i = 0; i < 320u * 240u * 4u; ++i) {
+  for (uint32_t i = 0; i < kScreenPixels * 4u; ++i) {
     h ^= bytes[i];
     h *= 1099511628211ull;
   }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "app/screen_geometry.h"
 #include "app/shell.h"
 #include "platform/platform.h"
 
@@ -89,7 +90,7 @@ int PlatformDrainMessages() {
 }
 
 void PlatformPresentFrame(PlatformHandle dc, const uint32_t* pixels, const FrameBitmapInfo* info) {
-  StretchDIBits(static_cast<HDC>(dc), 0, 0, 1280, 960, 0, 0, 320, 240, pixels,
+  StretchDIBits(static_cast<HDC>(dc), 0, 0, kClientWidth, kClientHeight, 0, 0, kScreenWidth, kScreenHeight, pixels,
                 reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCCOPY);
 }
 

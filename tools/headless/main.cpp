@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/screen_geometry.h"
 #include "app/screenshot.h"
 #include "app/text1251.h"
 #include "tools/headless/input_script.h"
@@ -254,7 +255,7 @@ void WriteShot(const std::string& path) {
     return;
   }
   std::fwrite(kScreenshotHeader, 1, sizeof kScreenshotHeader, f);
-  std::fwrite(HeadlessPresentedFrame(), 1, 320u * 240u * 4u, f);
+  std::fwrite(HeadlessPresentedFrame(), 1, kScreenPixels * 4u, f);
   std::fclose(f);
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_geometry.h"
+
 namespace murok_preview {
 
 constexpr uint32_t kBlockSize = 1362408;
@@ -50,8 +52,8 @@ constexpr uint32_t kLights = 0x14B7E0;
 constexpr uint32_t kLightmap = 0x14B9E8;
 }  // namespace offset
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 240;
+constexpr int kFrameWidth = kScreenWidth;
+constexpr int kFrameHeight = kScreenHeight;
 constexpr int kFramePixels = kFrameWidth * kFrameHeight;
 constexpr int kTextureTexels = 16 * 128 * 128;  // 16 slots of 128 by 128
 
