@@ -1,9 +1,16 @@
-# The demo episode: the texture pack and the levels, built into assets/ of the
-# source tree, where the game finds them when started from the repository
-# root. Every level must pass 'murok-level check', or the build fails.
+# The demo episode: the levels, the texture pack and a copy of the committed
+# sounds, built into assets/ of the build folder. The build folder is then a
+# complete game folder: run.sh starts the game there, the tests and scripts
+# read the demo from there, and the install rules ship it from there. The
+# checkout is never written. Every level must pass 'murok-level check', or
+# the build fails.
 if(CMAKE_CROSSCOMPILING OR NOT TARGET murok-level OR NOT TARGET murok-texpack)
   return()
 endif()
+
+# The folder that holds the built demo episode (its assets/), for the tests.
+set(MUROK_DEMO_GAME_DIR ${CMAKE_BINARY_DIR})
+set(MUROK_DEMO_ASSETS ${MUROK_DEMO_GAME_DIR}/assets)
 
 file(GLOB MUROK_ARTGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp)
 add_executable(murok-artgen ${MUROK_ARTGEN_SOURCES} ${CMAKE_SOURCE_DIR}/tools/level/file_io.cpp
@@ -24,9 +31,9 @@ add_custom_command(OUTPUT ${MUROK_DEMO_ART}
   DEPENDS murok-artgen
   COMMENT "Drawing the demo textures" VERBATIM)
 
-set(MUROK_DEMO_PACK ${CMAKE_SOURCE_DIR}/assets/textures/texturepack.bin)
+set(MUROK_DEMO_PACK ${MUROK_DEMO_ASSETS}/textures/texturepack.bin)
 add_custom_command(OUTPUT ${MUROK_DEMO_PACK}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/assets/textures
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MUROK_DEMO_ASSETS}/textures
   COMMAND murok-texpack build ${MUROK_DEMO_ART} -o ${MUROK_DEMO_PACK}
   DEPENDS ${MUROK_DEMO_ART} murok-texpack
   COMMENT "Packing assets/textures/texturepack.bin" VERBATIM)
@@ -36,11 +43,11 @@ set(MUROK_DEMO_LEVELS)
 foreach(src ${MUROK_DEMO_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   set(staged ${CMAKE_BINARY_DIR}/demo-levels/${name}.dat)
-  set(out ${CMAKE_SOURCE_DIR}/assets/${name}.dat)
-  # Built and checked beside the build first, so a rejected level never
-  # reaches assets/.
+  set(out ${MUROK_DEMO_ASSETS}/${name}.dat)
+  # Built and checked beside assets/ first, so a rejected level never reaches
+  # the game folder.
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/demo-levels
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/demo-levels ${MUROK_DEMO_ASSETS}
     COMMAND murok-level build ${src} -o ${staged}
     COMMAND murok-level check ${staged}
     COMMAND ${CMAKE_COMMAND} -E copy ${staged} ${out}
@@ -49,7 +56,21 @@ foreach(src ${MUROK_DEMO_SOURCES})
   list(APPEND MUROK_DEMO_LEVELS ${out})
 endforeach()
 
-add_custom_target(murok-demo ALL DEPENDS ${MUROK_DEMO_PACK} ${MUROK_DEMO_LEVELS})
+# The sounds are committed (scripts/make-sounds.sh makes them); copied, so
+# that the build folder holds the whole episode.
+file(GLOB MUROK_DEMO_SOUND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
+set(MUROK_DEMO_SOUNDS)
+foreach(src ${MUROK_DEMO_SOUND_SOURCES})
+  get_filename_component(name ${src} NAME)
+  set(out ${MUROK_DEMO_ASSETS}/sounds/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
+    DEPENDS ${src}
+    COMMENT "Copying assets/sounds/${name}" VERBATIM)
+  list(APPEND MUROK_DEMO_SOUNDS ${out})
+endforeach()
+
+add_custom_target(murok-demo ALL DEPENDS ${MUROK_DEMO_PACK} ${MUROK_DEMO_LEVELS} ${MUROK_DEMO_SOUNDS})
 if(TARGET murok)
   add_dependencies(murok murok-demo)
 endif()

@@ -2,8 +2,8 @@
 # Determinism: builds murok-headless with gcc and clang, at -O0 and -O2, with
 # and without AddressSanitizer + UndefinedBehaviorSanitizer (eight builds, in
 # parallel, only that target), plays the same scripted runs with each (the
-# built-in level, two level files joined by portals, the demo episode when
-# assets/map.dat exists) and compares the traces frame by frame: the frame
+# built-in level, two level files joined by portals, the demo episode, built
+# into the first variant's folder) and compares the traces frame by frame: the frame
 # hash and every other field must be identical. With the mingw-w64 i686
 # compiler and Wine present (scripts/test-windows.sh installs them),
 # murok-headless.exe is cross-built too and its traces under Wine must match.
@@ -27,7 +27,7 @@ for c in "${compilers[@]}"; do
 done
 
 build_variant() {
-  local v=$1 c o s cxx dir
+  local v=$1 extra=${2:-} c o s cxx dir
   IFS=- read -r c o s <<<"$v"
   cxx=g++
   [ "$c" = clang ] && cxx=clang++
@@ -35,7 +35,7 @@ build_variant() {
   cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-$o" \
     -DMUROK_SANITIZE=$([ "$s" = san ] && echo ON || echo OFF) -DMUROK_BUILD_TESTS=OFF \
     -DMUROK_BUILD_SDL=OFF -DMUROK_BUILD_BENCH=OFF >"$dir.configure.log" 2>&1 &&
-    cmake --build "$dir" -j"$(( jobs / ${#variants[@]} + 1 ))" --target murok-headless murok-level \
+    cmake --build "$dir" -j"$(( jobs / ${#variants[@]} + 1 ))" --target murok-headless murok-level $extra \
       >"$dir.build.log" 2>&1
 }
 
@@ -49,8 +49,9 @@ if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; the
 
 echo "== building murok-headless: ${variants[*]}$([ $windows = 1 ] && echo ' windows')"
 pids=()
-for v in "${variants[@]}"; do
-  build_variant "$v" &
+for i in "${!variants[@]}"; do
+  # The first variant also builds the demo episode into its assets/.
+  build_variant "${variants[$i]}" "$([ "$i" = 0 ] && echo murok-demo)" &
   pids+=($!)
 done
 if [ $windows = 1 ]; then
@@ -190,8 +191,9 @@ LVL
   exit 2
 }
 have_demo=0
-if [ -f assets/map.dat ]; then
-  cp -r assets "$fixtures/demo/"
+demo_assets="$out/${variants[0]}/assets"
+if [ -f "$demo_assets/map.dat" ]; then
+  cp -r "$demo_assets" "$fixtures/demo/"
   have_demo=1
 fi
 

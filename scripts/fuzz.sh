@@ -9,7 +9,9 @@
 #                                   --jobs level=3,preview=6 (others 1)
 #   scripts/fuzz.sh --only level,preview ...   some targets only
 # Seeds: generated level files, packs and level sources (murok-fuzz-seeds),
-# the demo levels (assets/*.dat, levels/*.lvl) and fuzz/corpus/<target>/.
+# the demo levels (levels/*.lvl, and the built ones in assets/ of the
+# Release build folder build/ or of MUROK_DEMO_GAME_DIR when they are there)
+# and fuzz/corpus/<target>/.
 # The growing corpus is kept in build-fuzz/corpus/<target>/; a finding is
 # written to build-fuzz/findings/ and makes the script fail. Each target's
 # log ends with libFuzzer's count of inputs run ("Done N runs").
@@ -29,7 +31,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     --build-dir) build="$2"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -51,7 +53,7 @@ seeds="$build/seeds"
 rm -rf "$seeds"
 "$build/fuzz/murok-fuzz-seeds" "$seeds"
 shopt -s nullglob
-for f in assets/*.dat; do cp "$f" "$seeds/level/"; cp "$f" "$seeds/level_dump/"; done
+for f in "${MUROK_DEMO_GAME_DIR:-build}"/assets/*.dat; do cp "$f" "$seeds/level/"; cp "$f" "$seeds/level_dump/"; done
 for f in levels/*.lvl; do cp "$f" "$seeds/level_source/"; done
 mkdir -p "$build/findings" "$build/logs"
 

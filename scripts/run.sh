@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game (Release, in build/) and starts
-# it from the repository root, where assets/ and project.murokproj are found.
+# it in build/, the game folder where the build puts the demo episode
+# (assets/) and where project.murokproj and screenshot.bmp go.
 # Arguments go to the game:  ./scripts/run.sh [LEVEL] [adventure|action|noweapons|debug-hud|clean-hud]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -8,4 +9,5 @@ cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target murok
-exec ./build/murok "$@"
+cd build
+exec ./murok "$@"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The soak: one million headless frames of the demo episode (assets/map.dat
-# and the levels its portals lead to) with random, seeded input, built with
+# of the build folder and the levels its portals lead to) with random, seeded input, built with
 # AddressSanitizer + UndefinedBehaviorSanitizer in build-soak/. Every frame
 # is checked: no crash, no sanitizer report, no heap allocation after
 # start-up, the player inside the grid, the counters within their ranges.
@@ -27,7 +27,7 @@ done
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUROK_SANITIZE=ON -DMUROK_BUILD_TESTS=OFF \
   -DMUROK_BUILD_SDL=OFF -DMUROK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target murok-soak murok-demo >/dev/null
-[ -f assets/map.dat ] || { echo "soak.sh: the build made no assets/map.dat" >&2; exit 2; }
+[ -f "$build/assets/map.dat" ] || { echo "soak.sh: the build made no $build/assets/map.dat" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -35,7 +35,7 @@ per=$(( (frames + jobs - 1) / jobs ))
 pids=()
 for j in $(seq 0 $(( jobs - 1 ))); do
   mkdir -p "$work/$j"
-  cp -r assets "$work/$j/"
+  cp -r "$build/assets" "$work/$j/"
   ASAN_OPTIONS=detect_leaks=0 "$build/murok-soak" --frames "$per" --seed $(( seed + j )) --dir "$work/$j" \
     >"$work/$j.log" 2>&1 &
   pids+=($!)

@@ -147,7 +147,7 @@ TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
 }
 
 TEST(DemoLevels, TexturePackDrawsTheSpritesTheEngineLeavesEmpty) {
-  const std::vector<uint8_t> pack = Read(kSource + "/assets/textures/texturepack.bin");
+  const std::vector<uint8_t> pack = Read(std::string(MUROK_DEMO_GAME_DIR) + "/assets/textures/texturepack.bin");
   if (pack.empty()) GTEST_SKIP() << "the demo has not been built";
   ASSERT_EQ(pack.size(), 8u + 16 * 65536);
   ScopedWorkDir dir;

@@ -14,7 +14,7 @@
 #ifdef MUROK_SOAK_EXE
 
 TEST(Soak, TwentyThousandFramesOfTheDemoEpisode) {
-  const std::filesystem::path assets = std::filesystem::path(MUROK_SOURCE_DIR) / "assets";
+  const std::filesystem::path assets = std::filesystem::path(MUROK_DEMO_GAME_DIR) / "assets";
   if (!std::filesystem::exists(assets / "map.dat")) GTEST_SKIP() << "the demo episode is not built";
   ScopedWorkDir dir;
   std::filesystem::copy(assets, std::filesystem::path(dir.path()) / "assets",
