@@ -4,6 +4,24 @@
 
 #include "app/engine_state.h"
 
+DrawLog gDrawLog;
+
+namespace {
+
+void LogDraw(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (gDrawLog.count < static_cast<int32_t>(sizeof gDrawLog.entries / sizeof gDrawLog.entries[0]))
+    gDrawLog.entries[gDrawLog.count] = DrawLogEntry{kind, x, y, width, height};
+  ++gDrawLog.count;
+}
+
+bool GlyphIsBlank(const uint8_t* glyph) {
+  for (int32_t row = 0; row < 8; ++row)
+    if (glyph[row] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 void PutPixel(int32_t x, int32_t y, uint32_t colour) {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
   gEngine.frame.pixels[y * kScreenWidth + x] = colour;
@@ -11,6 +29,7 @@ void PutPixel(int32_t x, int32_t y, uint32_t colour) {
 
 void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
   if (width <= 0 || height <= 0) return;
+  if (gDrawLog.enabled != 0) LogDraw(kDrawLogFill, x, y, width, height);
   // Clamp in 64 bits: x + width may exceed the int range for far-off rectangles.
   int64_t left = x, top = y;
   int64_t right = static_cast<int64_t>(x) + width;   // exclusive
@@ -26,6 +45,7 @@ void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colo
 }
 
 void DrawRectOutline(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  if (gDrawLog.enabled != 0) LogDraw(kDrawLogOutline, x, y, width, height);
   const int32_t right = x + width - 1;
   const int32_t bottom = y + height - 1;
   for (int32_t c = x; c <= right; ++c) {
@@ -40,6 +60,7 @@ void DrawRectOutline(int32_t x, int32_t y, int32_t width, int32_t height, uint32
 
 void DrawGlyph(int32_t x, int32_t y, int32_t code, uint32_t colour) {
   const uint8_t* glyph = &Font8x8[(code & 0xFF) * 8];
+  if (gDrawLog.enabled != 0 && !GlyphIsBlank(glyph)) LogDraw(kDrawLogGlyph, x, y, 8, 8);
   for (int32_t row = 0; row < 8; ++row) {
     const uint8_t bits = glyph[row];
     if (bits == 0) continue;

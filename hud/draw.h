@@ -14,3 +14,17 @@ void DrawNumber(int32_t x, int32_t y, uint32_t value, uint32_t colour);
 // Darkens the whole frame: each channel becomes channel * sixteenths / 16
 // (rounded down), 0 to 16; 0 is black.
 void ScaleFrameBrightness(uint32_t sixteenths);
+
+// Test hook: while `enabled` is non-zero, every glyph that lights pixels and
+// every filled rectangle and outline is logged in drawing order, so the layout
+// tests can tell which texts and boxes cover which. The game never enables it.
+enum DrawLogKind : int32_t { kDrawLogGlyph = 0, kDrawLogFill = 1, kDrawLogOutline = 2 };
+struct DrawLogEntry {
+  int32_t kind, x, y, width, height;
+};
+struct DrawLog {
+  int32_t enabled = 0;
+  int32_t count = 0;  // entries past the capacity are dropped but still counted
+  DrawLogEntry entries[4096] = {};
+};
+extern DrawLog gDrawLog;

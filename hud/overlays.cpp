@@ -7,6 +7,7 @@
 #include "app/text1251.h"
 #include "game/player.h"
 #include "hud/draw.h"
+#include "hud/hud_layout.h"
 #include "scene/scene_presentation.h"
 #include "world/map_grid.h"
 
@@ -14,6 +15,16 @@ namespace {
 
 // Kept so a later layer can be slotted in after the message box.
 void DrawOverlayExtras() {}
+
+// A prompt on a dark box like the message's: over a door's yellow knob or the
+// portal's swirl the bare text could not be read.
+void DrawPrompt(int32_t x, const char* text, uint32_t colour) {
+  int32_t n = 0;
+  while (text[n] != 0) ++n;
+  FillRect(x - 6, 137, 8 * n + 12, 14, 0x101010);
+  DrawRectOutline(x - 6, 137, 8 * n + 12, 14, colour);
+  DrawText(x, 140, text, colour);
+}
 
 }  // namespace
 
@@ -26,7 +37,7 @@ void DrawOverlays() {
   }
 
   if (gEngine.settings.infoHud == 1) {
-    DrawText(8, 8, kTitleLine, 0xFFFF00);
+    DrawText(8, HudTitleY(), kTitleLine, 0xFFFF00);
     // The minimap panel would cover the readout at y 8; it moves just below the panel then.
     const int32_t fpsY = gEngine.settings.minimapShown != 0 ? 78 : 8;
     DrawText(250, fpsY, "FPS: ", 0x00FFFF);
@@ -38,13 +49,13 @@ void DrawOverlays() {
 
   const int facing = QueryFacingCell();
   if (facing == 1) {
-    DrawText(116, 140, "[E] - Door", 0xFFFF00);
+    DrawPrompt(116, "[E] - Door", 0xFFFF00);
   } else if (facing == 2) {
-    DrawText(110, 140, "[E] - Enter Portal", 0x00FFFF);
+    DrawPrompt(110, "[E] - Enter Portal", 0x00FFFF);
   }
 
   if (gEngine.transition.cannotLoadTimer != 0) {
-    DrawText(44, 164, "Cannot load destination level", 0xFF0000);
+    DrawText(44, HudCannotLoadY(), "Cannot load destination level", 0xFF0000);
   }
 
   DrawMinimap();
@@ -102,17 +113,18 @@ void DrawMessage() {
   if (n == 0) return;
 
   const int32_t w = 8 * n;
-  const int32_t tx = (kScreenWidth - w) >> 1;
-  FillRect(tx - 6, 16, w + 12, 14, 0x101010);
-  DrawRectOutline(tx - 6, 16, w + 12, 14, m.messageColour);
-  DrawText(tx, 19, m.messageText, m.messageColour);
+  const HudBoxPlace box = HudMessageBoxPlace(w);
+  FillRect(box.x, box.y, w + 12, 14, 0x101010);
+  DrawRectOutline(box.x, box.y, w + 12, 14, m.messageColour);
+  DrawText(box.x + 6, box.y + 3, m.messageText, m.messageColour);
 }
 
 void DrawPauseMenu() {
   if (gEngine.input.paused == 0) return;
-  FillRect(50, 64, 220, 112, 0x141416);
-  DrawRectOutline(50, 64, 220, 112, 0x00FFFF);
-  DrawRectOutline(52, 66, 216, 108, 0xFFFFFF);
+  FillRect(kPausePanelX, kPausePanelY, kPausePanelWidth, kPausePanelHeight, 0x141416);
+  DrawRectOutline(kPausePanelX, kPausePanelY, kPausePanelWidth, kPausePanelHeight, 0x00FFFF);
+  DrawRectOutline(kPausePanelX + 2, kPausePanelY + 2, kPausePanelWidth - 4, kPausePanelHeight - 4,
+                  0xFFFFFF);
   DrawText(112, 72, "== ПАУЗА =="_w1251, 0xFFFF00);
   DrawText(64, 88, "[1] ПРОДОЛЖИТЬ"_w1251, 0x00FF00);
   DrawText(64, 102, "[2] ОРУЖИЕ: ВКЛ/ВЫКЛ"_w1251, 0xFFFFFF);

@@ -6,6 +6,7 @@
 #include "app/screen_geometry.h"
 #include "app/text1251.h"
 #include "hud/draw.h"
+#include "hud/hud_layout.h"
 
 namespace {
 
@@ -20,13 +21,15 @@ struct FlashPart {
 };
 
 void DrawParts(const Part* parts, int count, int32_t base) {
+  base -= HudWeaponLift();
   for (int i = 0; i < count; ++i)
     FillRect(parts[i].x, base + parts[i].dy, parts[i].width, parts[i].height, parts[i].colour);
 }
 
 void DrawFlash(const FlashPart* parts, int count) {
   for (int i = 0; i < count; ++i)
-    FillRect(parts[i].x, parts[i].y, parts[i].width, parts[i].height, parts[i].colour);
+    FillRect(parts[i].x, parts[i].y - HudWeaponLift(), parts[i].width, parts[i].height,
+             parts[i].colour);
 }
 
 constexpr Part kKnife[] = {
@@ -96,19 +99,22 @@ void DrawHealthBar(const PlayerStats& s) {
 }
 
 void DrawWeaponBox(const PlayerStats& s) {
-  FillRect(228, 222, 88, 14, 0x141414);
-  DrawRectOutline(228, 222, 88, 14, 0x444444);
+  const int32_t y = 222 - HudWeaponLift();
+  FillRect(228, y, 88, 14, 0x141414);
+  DrawRectOutline(228, y, 88, 14, 0x444444);
   if (s.weapon == 0) {
-    DrawText(233, 225, "KNIFE", 0x00FFFF);
+    DrawText(233, y + 3, "KNIFE", 0x00FFFF);
   } else if (s.weapon == 2) {
-    DrawText(233, 225, "SHOTGUN", 0xFFAA00);
+    DrawText(233, y + 3, "SHOTGUN", 0xFFAA00);
   } else {
-    DrawText(233, 225, "PISTOL", 0xFFFF00);
+    DrawText(233, y + 3, "PISTOL", 0xFFFF00);
   }
-  DrawRectOutline(287, 225, 6, 8, 0x555555);
-  DrawRectOutline(295, 225, 6, 8, 0x555555);
-  DrawRectOutline(303, 225, 6, 8, 0x555555);
-  DrawRectOutline(287 + 8 * s.weapon, 225, 6, 8, 0xFFFF00);
+  // "SHOTGUN" reaches column 288: its marks stand two columns further right.
+  const int32_t marks = s.weapon == 2 ? 289 : 287;
+  DrawRectOutline(marks, y + 3, 6, 8, 0x555555);
+  DrawRectOutline(marks + 8, y + 3, 6, 8, 0x555555);
+  DrawRectOutline(marks + 16, y + 3, 6, 8, 0x555555);
+  DrawRectOutline(marks + 8 * s.weapon, y + 3, 6, 8, 0xFFFF00);
 }
 
 }  // namespace
@@ -117,7 +123,7 @@ void DrawStatusHud() {
   const PlayerStats& s = gEngine.stats;
   const GameSettings& g = gEngine.settings;
 
-  if (g.weaponsEnabled != 0 && g.weaponsShown != 0 && s.weapon != -1) {
+  if (HudShowsActionBlock()) {
     if (g.crosshairShown != 0) {
       FillRect(156, 120, 9, 1, 0xFFFFFF);
       FillRect(160, 116, 1, 9, 0xFFFFFF);
@@ -130,8 +136,9 @@ void DrawStatusHud() {
     DrawText(126, 8, "AMMO:", 0xFFFF00);
     DrawNumber(168, 8, static_cast<uint32_t>(s.ammo), 0xFFFF00);
     if (s.keys > 0) {
-      DrawText(204, 8, "KEY:", 0xFF00FF);
-      DrawNumber(238, 8, static_cast<uint32_t>(s.keys), 0xFF00FF);
+      const uint32_t keys = static_cast<uint32_t>(s.keys);
+      DrawText(HudKeysLabelX(keys), 8, "KEY:", 0xFF00FF);
+      DrawNumber(HudKeysNumberX(keys), 8, keys, 0xFF00FF);
     }
     if (g.infoHud != 0) {
       DrawText(8, 20, "SCORE:", 0x00FFFF);

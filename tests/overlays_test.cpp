@@ -210,7 +210,13 @@ TEST_F(OverlaysTest, PromptsAndCannotLoadWarning) {
     DrawOverlays();
     const Frame got = Snapshot();
     ClearFrame();
-    if (c.prompt != nullptr) DrawText(c.x, 140, c.prompt, c.colour);
+    if (c.prompt != nullptr) {
+      // On a dark box like the message's, so it stays readable over any texture.
+      const int w = 8 * static_cast<int>(std::strlen(c.prompt)) + 12;
+      FillRect(c.x - 6, 137, w, 14, 0x101010);
+      DrawRectOutline(c.x - 6, 137, w, 14, c.colour);
+      DrawText(c.x, 140, c.prompt, c.colour);
+    }
     if (c.loadTimer != 0) DrawText(44, 164, "Cannot load destination level", 0xFF0000);
     EXPECT_EQ(got, Snapshot()) << "tile " << c.tile << " timer " << c.loadTimer;
   }
@@ -225,6 +231,7 @@ TEST_F(OverlaysTest, InformationHud) {
 
   gEngine.shell.fps = 61;
   gEngine.settings.infoHud = 1;
+  gEngine.settings.weaponsEnabled = 0;  // no status HUD line under the title
   DrawOverlays();
   const Frame got = Snapshot();
   ClearFrame();
@@ -256,6 +263,53 @@ TEST_F(OverlaysTest, InformationHud) {
   gEngine.settings.infoHud = 2;
   DrawOverlays();
   EXPECT_EQ(Snapshot(), clean);
+
+  // With the status HUD's health and score lines at the top, the title moves below them.
+  gEngine.settings.infoHud = 1;
+  gEngine.settings.weaponsEnabled = 1;
+  gEngine.stats.weapon = 1;
+  ClearFrame();
+  DrawOverlays();
+  const Frame armed = Snapshot();
+  ClearFrame();
+  DrawText(8, 32, kTitleLine, 0xFFFF00);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 240; ++x) ASSERT_EQ(armed[y * 320 + x], Px(x, y)) << x << "," << y;
+}
+
+TEST_F(OverlaysTest, MessageMakesRoomForTheMinimapAndTheScore) {
+  // 23 characters: centred, the box would reach x 257, over the minimap panel.
+  const char* text = "БОЕПРИПАСЫ +20 ПАТРОНОВ"_w1251;
+  const int w = 8 * 23;
+  const struct {
+    int minimap, info, weapon;
+    int boxX, boxY;
+  } cases[] = {
+      {0, 0, 1, 62, 16},    // nothing in the way: centred as always
+      {1, 0, 1, 54, 16},    // moved left until it clears the panel at x 250
+      {1, 1, 1, 62, 88},    // no room between the score and the panel: below the minimap
+      {0, 1, -1, 62, 16},   // no score line without a weapon
+  };
+  for (const auto& c : cases) {
+    gEngine.settings.minimapShown = c.minimap;
+    gEngine.settings.infoHud = c.info;
+    gEngine.stats.weapon = c.weapon;
+    gEngine.stats.score = 100;
+    ShowMessage(text, 10, 0xFFFF00);
+    ClearFrame();
+    DrawMessage();
+    const Frame got = Snapshot();
+    ClearFrame();
+    FillRect(c.boxX, c.boxY, w + 12, 14, 0x101010);
+    DrawRectOutline(c.boxX, c.boxY, w + 12, 14, 0xFFFF00);
+    DrawText(c.boxX + 6, c.boxY + 3, text, 0xFFFF00);
+    const Frame want = Snapshot();
+    int first = -1;
+    for (int i = 0; i < 320 * 240 && first < 0; ++i)
+      if (got[i] != want[i]) first = i;
+    EXPECT_EQ(first, -1) << "minimap " << c.minimap << " info " << c.info << " first at "
+                         << first % 320 << "," << first / 320;
+  }
 }
 
 TEST_F(OverlaysTest, PauseMenu) {
@@ -267,9 +321,10 @@ TEST_F(OverlaysTest, PauseMenu) {
   DrawPauseMenu();
   const Frame got = Snapshot();
   ClearFrame();
-  FillRect(50, 64, 220, 112, 0x141416);
-  DrawRectOutline(50, 64, 220, 112, 0x00FFFF);
-  DrawRectOutline(52, 66, 216, 108, 0xFFFFFF);
+  // Wide enough that item 3 (x 64 to 271) stays inside the inner frame.
+  FillRect(38, 64, 244, 112, 0x141416);
+  DrawRectOutline(38, 64, 244, 112, 0x00FFFF);
+  DrawRectOutline(40, 66, 240, 108, 0xFFFFFF);
   DrawText(112, 72, "== \xCF\xC0\xD3\xC7\xC0 ==", 0xFFFF00);
   DrawText(64, 88, "[1] \xCF\xD0\xCE\xC4\xCE\xCB\xC6\xC8\xD2\xDC", 0x00FF00);
   DrawText(64, 102, "[2] \xCE\xD0\xD3\xC6\xC8\xC5: \xC2\xCA\xCB/\xC2\xDB\xCA\xCB", 0xFFFFFF);

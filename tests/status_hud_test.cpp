@@ -200,7 +200,10 @@ TEST_F(StatusHudTest, WeaponBoxNameAndSlotMark) {
     const char* name;
     uint32_t colour;
     int markX;
-  } cases[] = {{0, "KNIFE", 0x00FFFF, 287}, {1, "PISTOL", 0xFFFF00, 295}, {2, "SHOTGUN", 0xFFAA00, 303}};
+    int firstSlot;  // "SHOTGUN" reaches x 288, so its marks stand two columns right
+  } cases[] = {{0, "KNIFE", 0x00FFFF, 287, 287},
+               {1, "PISTOL", 0xFFFF00, 295, 287},
+               {2, "SHOTGUN", 0xFFAA00, 305, 289}};
   for (const auto& c : cases) {
     ResetEngineState();
     gEngine.stats.weapon = c.weapon;
@@ -209,7 +212,7 @@ TEST_F(StatusHudTest, WeaponBoxNameAndSlotMark) {
     EXPECT_EQ(Px(228, 222), 0x444444u);
     EXPECT_EQ(Px(315, 235), 0x444444u);
     EXPECT_EQ(Px(229, 223), 0x141414u);
-    for (int slot = 287; slot <= 303; slot += 8) {
+    for (int slot = c.firstSlot; slot <= c.firstSlot + 16; slot += 8) {
       const uint32_t want = slot == c.markX ? 0xFFFF00 : 0x555555;
       EXPECT_EQ(Px(slot, 225), want) << c.name << " slot " << slot;
       EXPECT_EQ(Px(slot + 5, 232), want) << c.name << " slot " << slot;
@@ -242,6 +245,37 @@ TEST_F(StatusHudTest, HealthAndAmmunitionTexts) {
       if (x >= 66 && x <= 116) continue;  // the bar
       ASSERT_EQ(got[y * 320 + x], gEngine.frame.pixels[y * 320 + x]) << x << "," << y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatusHudLayoutTest, MakesRoomForTheInformationHudAndTheMinimap) {
+  // With the information HUD's help bar at rows 215 to 239, the weapon view and
+  // the weapon box stand 28 rows higher: the box from row 194, the pistol's grip ending at row 211.
+  ResetEngineState();
+  gEngine.settings.infoHud = 1;
+  ClearFrame();
+  DrawStatusHud();
+  EXPECT_EQ(Px(228, 194), 0x444444u);
+  EXPECT_EQ(Px(315, 207), 0x444444u);
+  EXPECT_EQ(Px(160, 211), 0x453020u);
+  EXPECT_EQ(Px(160, 212), kBack);
+  EXPECT_EQ(Px(228, 222), kBack);
+
+  // Twelve keys: "KEY:" and the number move left so the digits end before x 250.
+  gEngine.settings.infoHud = 0;
+  gEngine.settings.minimapShown = 1;
+  gEngine.stats.keys = 12;
+  ClearFrame();
+  DrawStatusHud();
+  const Frame got = Snapshot();
+  ClearFrame();
+  DrawText(200, 8, "KEY:", 0xFF00FF);
+  DrawNumber(234, 8, 12, 0xFF00FF);
+  for (int y = 8; y < 16; ++y)
+    for (int x = 196; x < 256; ++x) ASSERT_EQ(got[y * 320 + x], Px(x, y)) << x << "," << y;
 }
 
 }  // namespace
