@@ -234,7 +234,9 @@ TEST(LevelChecks, FindingsWithoutPlacesNameTheirSubject) {
 TEST(LevelChecks, SubtitlesAreMeasuredAsTheGameLaysThemOut) {
   const std::string line38(38, 'a');
   EXPECT_EQ(SubtitleProblem("one\ntwo\nthree"), "");
-  EXPECT_EQ(SubtitleProblem(line38 + "\nb\nc"), "");
+  EXPECT_EQ(SubtitleProblem(line38 + "\nb"), "");
+  // A break right after a full line starts an empty line of its own.
+  EXPECT_NE(SubtitleProblem(line38 + "\nb\nc").find("never shown: \"c\""), std::string::npos);
   EXPECT_EQ(SubtitleProblem(std::string(37, 'a') + " bbb"), "");  // wraps between words
   EXPECT_EQ(SubtitleProblem(line38 + " bbb"), "");
   EXPECT_NE(SubtitleProblem("a\nb\nc\nd"), "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/text1251.h"
+#include "scene/scene_presentation.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/engine_load.h"
 #include "world/map_grid.h"
@@ -254,40 +255,37 @@ void LintDarkness(const std::vector<uint8_t>& bytes, const LevelFileView& v, War
 }  // namespace
 
 std::string SubtitleProblem(const std::string& text) {
-  // Break the text into the lines the game draws.
+  // Every line the scene presentation would lay out, also past the third.
+  const char* t = text.c_str();
   std::vector<std::string> lines;
-  std::vector<std::string> written;  // the author's own lines (split at line breaks)
-  size_t start = 0;
-  while (true) {
-    const size_t nl = text.find('\n', start);
-    written.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
   std::string cut;
-  for (const std::string& line : written) {
-    size_t i = 0;
-    do {
-      lines.push_back(line.substr(i, 38));
-      // A wrap inside a word cuts the word in two.
-      if (i + 38 < line.size() && cut.empty() && line[i + 37] != ' ' && line[i + 38] != ' ') {
-        size_t a = line.rfind(' ', i + 37), b = line.find(' ', i + 38);
-        a = a == std::string::npos || a < i ? i : a + 1;
-        cut = line.substr(a, (b == std::string::npos ? line.size() : b) - a);
-      }
-      i += 38;
-    } while (i < line.size());
+  int32_t pos = 0;
+  while (t[pos] != 0) {
+    char line[kSubtitleLineBytes + 2];
+    const int32_t start = pos;
+    const int32_t n = LayOutSubtitleLine(t, &pos, line);
+    lines.emplace_back(line, n);
+    // A full line that did not end at a line break wraps; between two
+    // letters it cuts a word.
+    const bool wrapped = n == kSubtitleLineBytes && pos == start + n && t[pos] != 0;
+    if (wrapped && cut.empty() && line[n - 1] != ' ' && t[pos] != ' ' && t[pos] != '\n') {
+      int32_t a = pos - 1, b = pos;
+      while (a > 0 && t[a - 1] != ' ' && t[a - 1] != '\n') --a;
+      while (t[b] != 0 && t[b] != ' ' && t[b] != '\n') ++b;
+      cut.assign(t + a, b - a);
+    }
   }
   std::string problem;
-  if (lines.size() > 3) {
+  if (!SubtitleShownWhole(t)) {
     std::string lost;
-    for (size_t i = 3; i < lines.size(); ++i) lost += (i > 3 ? " / " : "") + lines[i];
-    problem = "the subtitle takes " + std::to_string(lines.size()) +
-              " lines on screen and only 3 are shown; never shown: \"" + Utf8(lost) + "\"";
+    for (size_t i = kSubtitleLines; i < lines.size(); ++i) lost += (i > kSubtitleLines ? " / " : "") + lines[i];
+    problem = "the subtitle takes " + std::to_string(lines.size()) + " lines on screen and only " +
+              std::to_string(kSubtitleLines) + " are shown; never shown: \"" + Utf8(lost) + "\"";
   }
   if (!cut.empty()) {
     if (!problem.empty()) problem += "; ";
-    problem += "a line longer than 38 bytes is broken inside the word \"" + Utf8(cut) + "\" (put \\n between words)";
+    problem += "a line longer than " + std::to_string(kSubtitleLineBytes) +
+               " bytes is broken inside the word \"" + Utf8(cut) + "\" (put \\n between words)";
   }
   return problem;
 }
