@@ -21,3 +21,6 @@ extern const LevelCommand kBuildCommand;
 extern const LevelCommand kDumpCommand;
 extern const LevelCommand kMapCommand;
 extern const LevelCommand kRenderCommand;
+// Tiled import and export, where the XML and JSON libraries are found.
+extern const LevelCommand kImportCommand;
+extern const LevelCommand kExportCommand;

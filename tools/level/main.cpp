@@ -7,7 +7,11 @@
 namespace {
 
 const LevelCommand* const kLevelCommands[] = {&kCheckCommand, &kBuildCommand, &kDumpCommand, &kMapCommand,
-                                              &kRenderCommand};
+                                              &kRenderCommand,
+#ifdef MUROK_HAVE_TILED
+                                              &kImportCommand, &kExportCommand,
+#endif
+};
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,

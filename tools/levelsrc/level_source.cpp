@@ -144,6 +144,7 @@ struct Token {
   std::string text;   // the word, number, colour or (for strings) the raw UTF-8 contents
   bool isString = false;
   int column = 0;
+  std::string raw;  // the token as written (for strings, between the quotes)
 };
 
 struct ParseFailure {
@@ -168,7 +169,7 @@ std::optional<ParseFailure> Tokenise(const std::string& line, std::vector<Token>
       while (k < line.size() && IsHex(line[k])) ++k;
       bool colour = k - i == 7 && (k == line.size() || IsSpace(line[k]));
       if (!colour) break;  // a comment
-      t.text = line.substr(i, 7);
+      t.text = t.raw = line.substr(i, 7);
       i = k;
       out.push_back(t);
       continue;
@@ -199,13 +200,14 @@ std::optional<ParseFailure> Tokenise(const std::string& line, std::vector<Token>
         ++k;
       }
       if (!closed) return ParseFailure{t.column, "string is not closed with \""};
+      t.raw = line.substr(i + 1, k - i - 2);
       i = k;
       out.push_back(t);
       continue;
     }
     size_t k = i;
     while (k < line.size() && !IsSpace(line[k]) && line[k] != '"') ++k;
-    t.text = line.substr(i, k - i);
+    t.text = t.raw = line.substr(i, k - i);
     i = k;
     out.push_back(t);
   }
@@ -1040,6 +1042,19 @@ std::string FixedFieldText(const char* field, size_t size) {
 }  // namespace
 
 const char* EntityKindWord(uint32_t texture, uint32_t behaviour) { return KindForDump(texture, behaviour).name; }
+
+bool SplitSourceLine(const std::string& line, std::vector<SourceWord>& words, LevelSourceError& error) {
+  std::vector<Token> tokens;
+  words.clear();
+  if (auto failure = Tokenise(line, tokens)) {
+    error.line = 0;
+    error.column = failure->column;
+    error.message = failure->message;
+    return false;
+  }
+  for (const Token& t : tokens) words.push_back({t.raw, t.isString, t.column});
+  return true;
+}
 
 bool ParseLevelSource(const std::string& text, std::vector<uint8_t>& bytes, LevelSourceError& error,
                       LevelSourcePlaces* places) {

@@ -58,6 +58,17 @@ bool DumpLevelFile(const std::vector<uint8_t>& bytes, std::string& text, std::st
 // The tile legend: one character per tile code 0 to 15.
 extern const char kTileLegend[17];
 
+// One word of a source line: a word, number or colour, or a string with its
+// contents as written between the quotes (escapes kept).
+struct SourceWord {
+  std::string text;
+  bool isString = false;
+  int column = 0;
+};
+// Splits one line into words as the parser does; a '#' that begins no
+// colour starts a comment. False with the column and reason (line 0).
+bool SplitSourceLine(const std::string& line, std::vector<SourceWord>& words, LevelSourceError& error);
+
 // The kind word of the text format ("enemy", "key", ...) that names an
 // entity with that texture and behaviour word.
 const char* EntityKindWord(uint32_t texture, uint32_t behaviour);
