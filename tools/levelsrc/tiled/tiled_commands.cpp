@@ -46,22 +46,25 @@ void ImportHelp(FILE* out) {
 
 void ExportHelp(FILE* out) {
   std::fprintf(out,
-               "usage: murok-level export LEVEL.dat|LEVEL.lvl -o MAP.tmx [--textures PACK]\n"
+               "usage: murok-level export LEVEL.dat|LEVEL.lvl -o MAP.tmx [--tileset NAME.tsx]\n"
+               "                          [--textures PACK]\n"
                "\n"
                "Writes a level as a Tiled map (TMX) that opens in the Tiled map editor:\n"
                "the map as a tile layer, the start, entities, portals and lights as\n"
                "objects, the rest as map properties. 'murok-level import' of the map\n"
                "gives the same level file again. Beside MAP.tmx it writes the tileset's\n"
                "picture MAP-tiles.bmp, drawn from the game's textures (the texture\n"
-               "pack of assets/, or PACK).\n"
+               "pack of assets/, or PACK). With --tileset the tileset is not embedded\n"
+               "but written beside the map as NAME.tsx with its picture NAME-tiles.bmp,\n"
+               "for other maps to share.\n"
                "\n"
                "Exit status: 0 when the map was written, 1 when the level cannot be\n"
                "read or the map cannot be written, 2 on a usage error.\n");
 }
 
 // LEVEL, -o OUT and (for export) --textures PACK.
-int ParseArguments(int argc, char** argv, const char* command, void (*help)(FILE*), bool withTextures,
-                   std::string& input, std::string& output, std::string& pack) {
+int ParseArguments(int argc, char** argv, const char* command, void (*help)(FILE*), bool exporting,
+                   std::string& input, std::string& output, std::string& pack, std::string& tileset) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
@@ -70,8 +73,16 @@ int ParseArguments(int argc, char** argv, const char* command, void (*help)(FILE
     }
     if (!std::strcmp(a, "-o") && i + 1 < argc) {
       output = argv[++i];
-    } else if (withTextures && !std::strcmp(a, "--textures") && i + 1 < argc) {
+    } else if (exporting && !std::strcmp(a, "--textures") && i + 1 < argc) {
       pack = argv[++i];
+    } else if (exporting && !std::strcmp(a, "--tileset") && i + 1 < argc) {
+      tileset = argv[++i];
+      if (tileset.find('/') != std::string::npos || tileset.find('\\') != std::string::npos ||
+          fs::path(tileset).extension() != ".tsx") {
+        std::fprintf(stderr, "murok-level %s: --tileset takes a file name ending in .tsx, written beside the map\n",
+                     command);
+        return kExitUsage;
+      }
     } else if (a[0] == '-' && a[1] != 0) {
       std::fprintf(stderr, "murok-level %s: unknown option '%s'\n\n", command, a);
       help(stderr);
@@ -96,8 +107,9 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 int RunImport(int argc, char** argv) {
-  std::string input, output, unused;
-  if (int status = ParseArguments(argc, argv, "import", ImportHelp, false, input, output, unused); status >= 0)
+  std::string input, output, unused, unusedToo;
+  if (int status = ParseArguments(argc, argv, "import", ImportHelp, false, input, output, unused, unusedToo);
+      status >= 0)
     return status;
   TiledMap map;
   std::string error;
@@ -117,8 +129,8 @@ int RunImport(int argc, char** argv) {
 }
 
 int RunExport(int argc, char** argv) {
-  std::string input, output, pack;
-  if (int status = ParseArguments(argc, argv, "export", ExportHelp, true, input, output, pack); status >= 0)
+  std::string input, output, pack, tileset;
+  if (int status = ParseArguments(argc, argv, "export", ExportHelp, true, input, output, pack, tileset); status >= 0)
     return status;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(input, bytes)) {
@@ -135,9 +147,10 @@ int RunExport(int argc, char** argv) {
     bytes = built;
   }
   const fs::path out(output);
-  const std::string image = out.stem().string() + "-tiles.bmp";
+  const std::string image =
+      (tileset.empty() ? out.stem().string() : fs::path(tileset).stem().string()) + "-tiles.bmp";
   std::string tmx, error;
-  if (!ExportTiledMap(bytes, image, tmx, error)) {
+  if (!ExportTiledMap(bytes, image, tileset, tmx, error)) {
     std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
     return kExitRejected;
   }
@@ -150,7 +163,8 @@ int RunExport(int argc, char** argv) {
     return kExitRejected;
   }
   const std::vector<uint8_t> bmp = EncodeBmp24(TilesetImage(gEngine.world.floorColour));
-  if (!WriteText(output, tmx) || !WriteWholeFile((out.parent_path() / image).string(), bmp)) {
+  if (!WriteText(output, tmx) || !WriteWholeFile((out.parent_path() / image).string(), bmp) ||
+      (!tileset.empty() && !WriteText((out.parent_path() / tileset).string(), TilesetTsx(image)))) {
     std::fprintf(stderr, "murok-level export: cannot write %s\n", output.c_str());
     return kExitRejected;
   }

@@ -6,6 +6,7 @@
 
 #include "app/engine_state.h"
 #include "tools/levelsrc/level_source.h"
+#include "world/map_grid.h"
 
 namespace {
 
@@ -83,10 +84,21 @@ std::string XmlText(const pugi::xml_document& doc) {
 Image TilesetImage(uint32_t floorColour) {
   Image image(16 * kTiledTileSize, kTiledTileSize, floorColour & 0xFFFFFF);
   const int step = 128 / kTiledTileSize;
-  for (int code = 1; code < 16; ++code)
+  for (int code = 1; code < 16; ++code) {
+    // Cells show the texture of their code, but for two that the game draws
+    // otherwise: an open door is not drawn at all (the slot may hold a
+    // sprite), and portal cells have a texture of their own.
+    const uint32_t* texels = gEngine.textures.slots[code == kTileOpenDoor ? kTileClosedDoor : code];
+    if (code == kTilePortal) texels = gEngine.portalTexture.texels;
     for (int y = 0; y < kTiledTileSize; ++y)
-      for (int x = 0; x < kTiledTileSize; ++x)
-        image.At(code * kTiledTileSize + x, y) = gEngine.textures.slots[code][(y * step) * 128 + x * step] & 0xFFFFFF;
+      for (int x = 0; x < kTiledTileSize; ++x) {
+        uint32_t c = texels[(y * step) * 128 + x * step] & 0xFFFFFF;
+        // The open door as the frame of the closed one, the floor within.
+        const bool inside = x >= 8 && x < kTiledTileSize - 8 && y >= 8;
+        if (code == kTileOpenDoor && inside) c = floorColour & 0xFFFFFF;
+        image.At(code * kTiledTileSize + x, y) = c;
+      }
+  }
   return image;
 }
 
@@ -101,8 +113,8 @@ std::string TilesetTsx(const std::string& tileImage) {
   return XmlText(doc);
 }
 
-bool ExportTiledMap(const std::vector<uint8_t>& bytes, const std::string& tileImage, std::string& tmx,
-                    std::string& error) {
+bool ExportTiledMap(const std::vector<uint8_t>& bytes, const std::string& tileImage, const std::string& tilesetFile,
+                    std::string& tmx, std::string& error) {
   std::string dump;
   if (!DumpLevelFile(bytes, dump, error)) return false;
 
@@ -190,7 +202,8 @@ bool ExportTiledMap(const std::vector<uint8_t>& bytes, const std::string& tileIm
   AppendProperties(m, mapProps);
   pugi::xml_node ts = m.append_child("tileset");
   ts.append_attribute("firstgid") = 1;
-  AppendTileset(ts, tileImage);
+  if (tilesetFile.empty()) AppendTileset(ts, tileImage);
+  else ts.append_attribute("source") = tilesetFile.c_str();
 
   // Tile ids: code + 1; an empty cell has no tile.
   std::string csv = "\n";

@@ -12,11 +12,12 @@
 
 constexpr int kTiledTileSize = 64;  // pixels a cell, so that pixels are world units
 
-// The TMX text of a level file's bytes; the embedded tileset names
-// tileImage (a path relative to the map) as its picture. False with a reason
-// when the bytes are no level file.
-bool ExportTiledMap(const std::vector<uint8_t>& bytes, const std::string& tileImage, std::string& tmx,
-                    std::string& error);
+// The TMX text of a level file's bytes. The tileset is embedded, naming
+// tileImage (a path relative to the map) as its picture, or, when
+// tilesetFile is given, referred to as that external TSX file. False with a
+// reason when the bytes are no level file.
+bool ExportTiledMap(const std::vector<uint8_t>& bytes, const std::string& tileImage, const std::string& tilesetFile,
+                    std::string& tmx, std::string& error);
 
 // The tileset's picture: tile codes 0 to 15 side by side, 64 pixels each,
 // drawn from the engine's textures as they are set up now (code 0, the
