@@ -1,5 +1,6 @@
 #include "tools/levelsrc/tiled/tiled_import.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,8 +63,11 @@ const std::vector<std::string> kMapProperties = {"version", "ceiling", "floor", 
 
 // "#AARRGGBB" (Tiled's colours) or "#RRGGBB" as the text format's #RRGGBB.
 std::string ColourValue(const TiledProperty& p) {
-  if (p.type == "color" && p.value.size() == 9 && p.value[0] == '#') return "#" + p.value.substr(3);
-  return p.value;
+  std::string v = p.value;
+  if (p.type == "color" && v.size() == 9 && v[0] == '#') v = "#" + v.substr(3);
+  if (p.type == "color")
+    for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return v;
 }
 
 class Importer {

@@ -118,14 +118,18 @@ bool ReadLayers(const json& layers, const std::string& dir, TiledMap& map, std::
 
 }  // namespace
 
-bool ReadTsjFile(const std::string& path, TiledTileset& tileset, std::string& error) {
+bool ReadTsjFile(const std::string& path, TiledTileset& tileset, std::string& error) try {
   json doc;
   if (!LoadJson(path, doc, error)) return false;
   ReadTilesetObject(doc, tileset);
   return true;
+} catch (const json::exception& e) {
+  // A value of the wrong kind (a number where a name belongs).
+  error = path + ": " + e.what();
+  return false;
 }
 
-bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) {
+bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) try {
   json doc;
   if (!LoadJson(path, doc, error)) return false;
   if (doc.value("type", "") != "map") {
@@ -154,4 +158,7 @@ bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) {
   }
   if (auto it = doc.find("layers"); it != doc.end()) return ReadLayers(*it, dir, map, error);
   return true;
+} catch (const json::exception& e) {
+  error = std::string("not a readable Tiled map: ") + e.what();
+  return false;
 }
