@@ -30,7 +30,3 @@ struct LevelFileView {
 // counts and size); the contents need not pass the engine's checks. False
 // with a reason otherwise.
 bool ReadLevelFileView(const std::vector<uint8_t>& bytes, LevelFileView& view, std::string& error);
-
-// The number of bytes a level file of that version and those counts has.
-uint64_t LevelFileSize(uint32_t version, uint32_t entities, uint32_t portals, uint32_t events, uint32_t texts,
-                       uint32_t lights);

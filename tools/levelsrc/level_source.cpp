@@ -9,6 +9,7 @@
 #include "app/text1251.h"
 #include "world/level_records.h"
 #include "scene/scene_player.h"
+#include "tools/levelsrc/level_file_view.h"
 #include "tools/levelsrc/lightmap_bake.h"
 #include "tools/levelsrc/nearest_word.h"
 
@@ -49,11 +50,6 @@ template <typename T>
 void PutRecord(std::vector<uint8_t>& b, const T& record) {
   const auto* p = reinterpret_cast<const uint8_t*>(&record);
   b.insert(b.end(), p, p + sizeof(T));
-}
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 std::vector<uint8_t> Serialise(const LevelData& d) {
@@ -1100,59 +1096,41 @@ SourcePlace LevelSourcePlaces::Statement::Field(const std::string& name) const {
   return it == fields.end() ? at : it->second;
 }
 
-bool DumpLevelFile(const std::vector<uint8_t>& b, std::string& out, std::string& error) {
-  if (b.size() < 38 || std::memcmp(b.data(), "MRLV", 4) != 0) {
-    error = "not a level file (no MRLV header)";
-    return false;
-  }
-  const uint8_t* h = b.data();
-  uint32_t version = Get16(h + 4);
-  if (version < 1 || version > 5) {
-    error = "unknown level version " + std::to_string(version);
-    return false;
-  }
-  if (Get16(h + 6) != 32 || Get16(h + 8) != 32) {
-    error = "the map is not 32 by 32";
-    return false;
-  }
-  uint32_t E = Get16(h + 16), P = version >= 2 ? Get16(h + 26) : 0;
-  uint32_t S = version >= 4 ? Get16(h + 28) : 0, T = version >= 4 ? Get16(h + 30) : 0;
-  uint32_t L = version >= 5 ? Get16(h + 34) : 0;
-  if (E > 32 || P > 16 || S > 128 || T > 32 || L > 13) {
-    error = "a record count is above its limit";
-    return false;
-  }
-  uint64_t expected = 38 + 1024 + 24ull * E + 42ull * P + 16ull * S + 96ull * T + (version == 5 ? 32 + 40ull * L + 4096 : 0);
-  if (b.size() != expected) {
-    error = "the file is " + std::to_string(b.size()) + " bytes, its header asks for " + std::to_string(expected);
-    return false;
-  }
-  std::string s;
-  char buf[256];
+namespace {
+
+// ---- the dump, one section of the level at a time
+
+// version, start, colours, the header fields the version ignores, scene flags.
+bool DumpHeader(const LevelFileView& v, std::string& s, std::string& error) {
+  const LevelHeader& h = v.header;
   s += "# Level source written by murok-level dump.\n";
-  s += "version " + std::to_string(version) + "\n";
-  s += "start " + std::to_string(Get16(h + 10)) + " " + std::to_string(Get16(h + 12)) + " " +
-       std::to_string(Get16(h + 14)) + "\n";
-  s += "ceiling " + ColourText(Get32(h + 18)) + "\n";
-  s += "floor " + ColourText(Get32(h + 22)) + "\n";
+  s += "version " + std::to_string(v.version) + "\n";
+  s += "start " + std::to_string(h.startX) + " " + std::to_string(h.startY) + " " + std::to_string(h.startAngle) + "\n";
+  s += "ceiling " + ColourText(h.ceilingColour) + "\n";
+  s += "floor " + ColourText(h.floorColour) + "\n";
+  struct RawField { const char* key; uint16_t value; uint32_t below; };
+  const RawField raws[] = {{"portals", h.portalCount, 2},   {"events", h.sceneEventCount, 4},
+                           {"texts", h.sceneTextCount, 4},  {"scene-flags", h.sceneFlags, 4},
+                           {"lights", h.lightCount, 5},     {"reserved", h.reserved, 5}};
   std::string raw;
-  struct RawField { const char* key; int offset; uint32_t below; };
-  const RawField raws[] = {{"portals", 26, 2}, {"events", 28, 4}, {"texts", 30, 4},
-                           {"scene-flags", 32, 4}, {"lights", 34, 5}, {"reserved", 36, 5}};
   for (const RawField& r : raws)
-    if (version < r.below && Get16(h + r.offset) != 0)
-      raw += std::string(" ") + r.key + "=" + std::to_string(Get16(h + r.offset));
+    if (v.version < r.below && r.value != 0) raw += std::string(" ") + r.key + "=" + std::to_string(r.value);
   if (!raw.empty()) s += "header" + raw + "\n";
-  if (version >= 4) s += std::string("scene ") + (Get16(h + 32) ? "autostart" : "manual") + "\n";
-  if (version >= 4 && Get16(h + 32) > 1) {
-    error = "scene flags other than 0 and 1 have no text form";
-    return false;
+  if (v.version >= 4) {
+    if (h.sceneFlags > 1) {
+      error = "scene flags other than 0 and 1 have no text form";
+      return false;
+    }
+    s += std::string("scene ") + (h.sceneFlags ? "autostart" : "manual") + "\n";
   }
-  const uint8_t* map = h + 38;
+  return true;
+}
+
+bool DumpMap(const LevelFileView& v, std::string& s, std::string& error) {
   s += "\nmap\n";
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      uint8_t c = map[y * 32 + x];
+      const uint8_t c = v.map[y * 32 + x];
       if (c > 15) {
         error = "map cell " + std::to_string(x) + "," + std::to_string(y) + " holds code " + std::to_string(c) +
                 ", above 15";
@@ -1163,18 +1141,19 @@ bool DumpLevelFile(const std::vector<uint8_t>& b, std::string& out, std::string&
     s += "\n";
   }
   s += "\n";
-  const uint8_t* p = map + 1024;
-  for (uint32_t i = 0; i < E; ++i, p += 24) {
-    EntityRecord e;
-    std::memcpy(&e, p, sizeof e);
+  return true;
+}
+
+bool DumpEntities(const LevelFileView& v, std::string& s, std::string& error) {
+  for (size_t i = 0; i < v.entities.size(); ++i) {
+    const EntityRecord& e = v.entities[i];
     const KindDefault& k = KindForDump(e.texture, e.behaviour);
-    int32_t x = e.x, y = e.y;
+    const int32_t x = v.EntityX(i), y = v.EntityY(i);
     std::string extra;
-    if (version == 1) {
+    if (v.version == 1) {
+      // Version 1 stores 16.16 positions; the fraction is kept as an option.
       if (e.x & 0xFFFF) extra += " frac-x=" + std::to_string(e.x & 0xFFFF);
       if (e.y & 0xFFFF) extra += " frac-y=" + std::to_string(e.y & 0xFFFF);
-      x = e.x >> 16;
-      y = e.y >> 16;
     }
     if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
       error = "entity " + std::to_string(i) + ": position out of range";
@@ -1187,10 +1166,13 @@ bool DumpLevelFile(const std::vector<uint8_t>& b, std::string& out, std::string&
     if (e.distanceSq != 0) s += " distance=" + std::to_string(e.distanceSq);
     s += extra + "\n";
   }
-  if (E) s += "\n";
-  for (uint32_t i = 0; i < P; ++i, p += 42) {
-    PortalRecord r;
-    std::memcpy(&r, p, sizeof r);
+  if (!v.entities.empty()) s += "\n";
+  return true;
+}
+
+void DumpPortals(const LevelFileView& v, std::string& s) {
+  char buf[64];
+  for (const PortalRecord& r : v.portals) {
     std::snprintf(buf, sizeof buf, "portal %u %u ", r.cellX, r.cellY);
     // The name's pad= or unterminated word is an option: it goes after the
     // positional "to DX DY", where the parser looks for options.
@@ -1204,90 +1186,103 @@ bool DumpLevelFile(const std::vector<uint8_t>& b, std::string& out, std::string&
     if (r.reserved) s += " reserved=" + std::to_string(r.reserved);
     s += "\n";
   }
-  if (P) s += "\n";
-  const uint8_t* events = p;
-  p += 16 * S;
-  for (uint32_t i = 0; i < T; ++i, p += 96) {
-    SceneText t;
-    std::memcpy(&t, p, sizeof t);
-    s += "text t" + std::to_string(i) + " " + FixedFieldText(t.bytes, sizeof t.bytes) + "\n";
+  if (!v.portals.empty()) s += "\n";
+}
+
+// One scene event, its text arguments by the names the texts are dumped with.
+std::string EventText(const SceneEvent& e, size_t textCount) {
+  std::string s = "event " + std::to_string(e.tick) + " ";
+  uint32_t used = 0;  // bit mask of the arguments the action shows
+  auto textRef = [&](uint32_t a) { return a < textCount ? "t" + std::to_string(a) : std::to_string(a); };
+  switch (e.opcode) {
+    case kSceneEnd: s += "end"; break;
+    case kSceneWait: s += "wait " + std::to_string(e.a1); used = 1; break;
+    case kSceneMoveCamera:
+      s += "move " + std::to_string(e.a1) + " " + std::to_string(e.a2) + " " + std::to_string(e.a3);
+      used = 7;
+      break;
+    case kSceneTurnCamera: s += "turn " + std::to_string(e.a1) + " " + std::to_string(e.a2); used = 3; break;
+    case kSceneShowText: s += "show " + textRef(e.a1) + " " + std::to_string(e.a2); used = 3; break;
+    case kSceneHideText: s += "hide"; break;
+    case kScenePlaySound:
+      s += "sound " + (e.a1 == 0xFFFFFFFF ? std::string("stop") : textRef(e.a1));
+      if (e.flag == 1) s += " loop";
+      used = 1;
+      break;
+    case kSceneFade: s += "fade " + std::to_string(e.a1) + " " + std::to_string(e.a2); used = 3; break;
+    case kSceneUsePortal: s += "portal " + std::to_string(e.a1); used = 1; break;
+    default: s += "op" + std::to_string(e.opcode); break;
   }
-  for (uint32_t i = 0; i < S; ++i) {
-    SceneEvent e;
-    std::memcpy(&e, events + 16 * i, sizeof e);
-    s += "event " + std::to_string(e.tick) + " ";
-    uint32_t used = 0;  // bit mask of the arguments the action shows
-    auto textRef = [&](uint32_t a) { return a < T ? "t" + std::to_string(a) : std::to_string(a); };
-    switch (e.opcode) {
-      case kSceneEnd: s += "end"; break;
-      case kSceneWait: s += "wait " + std::to_string(e.a1); used = 1; break;
-      case kSceneMoveCamera:
-        s += "move " + std::to_string(e.a1) + " " + std::to_string(e.a2) + " " + std::to_string(e.a3);
-        used = 7;
-        break;
-      case kSceneTurnCamera: s += "turn " + std::to_string(e.a1) + " " + std::to_string(e.a2); used = 3; break;
-      case kSceneShowText: s += "show " + textRef(e.a1) + " " + std::to_string(e.a2); used = 3; break;
-      case kSceneHideText: s += "hide"; break;
-      case kScenePlaySound:
-        s += "sound " + (e.a1 == 0xFFFFFFFF ? std::string("stop") : textRef(e.a1));
-        if (e.flag == 1) s += " loop";
-        used = 1;
-        break;
-      case kSceneFade: s += "fade " + std::to_string(e.a1) + " " + std::to_string(e.a2); used = 3; break;
-      case kSceneUsePortal: s += "portal " + std::to_string(e.a1); used = 1; break;
-      default: s += "op" + std::to_string(e.opcode); break;
-    }
-    bool flagShown = e.opcode == kScenePlaySound && e.flag == 1;
-    if (e.flag != 0 && !flagShown) s += " flag=" + std::to_string(e.flag);
-    const uint32_t args[3] = {e.a1, e.a2, e.a3};
-    for (int a = 0; a < 3; ++a)
-      if (!(used & (1u << a)) && args[a] != 0) s += " a" + std::to_string(a + 1) + "=" + std::to_string(args[a]);
-    s += "\n";
+  const bool flagShown = e.opcode == kScenePlaySound && e.flag == 1;
+  if (e.flag != 0 && !flagShown) s += " flag=" + std::to_string(e.flag);
+  const uint32_t args[3] = {e.a1, e.a2, e.a3};
+  for (int a = 0; a < 3; ++a)
+    if (!(used & (1u << a)) && args[a] != 0) s += " a" + std::to_string(a + 1) + "=" + std::to_string(args[a]);
+  return s;
+}
+
+// The texts (named t0, t1, ...) and then the events that refer to them.
+void DumpScene(const LevelFileView& v, std::string& s) {
+  for (size_t i = 0; i < v.texts.size(); ++i)
+    s += "text t" + std::to_string(i) + " " + FixedFieldText(v.texts[i].bytes, sizeof v.texts[i].bytes) + "\n";
+  for (const SceneEvent& e : v.events) s += EventText(e, v.texts.size()) + "\n";
+  if (!v.events.empty() || !v.texts.empty()) s += "\n";
+}
+
+std::string LightText(const LightRecord& l) {
+  std::string type = "type" + std::to_string(l.type);
+  for (const TypeName& t : kLightTypes)
+    if (t.type == l.type) type = t.name;
+  std::string s = "light " + type + " " + std::to_string(l.x) + " " + std::to_string(l.y) +
+                  " radius=" + std::to_string(l.radius) + " intensity=" + std::to_string(l.baseIntensity);
+  if (l.currentIntensity != l.baseIntensity) s += " current=" + std::to_string(l.currentIntensity);
+  s += " colour=" + ColourText(l.colour);
+  if (l.flags > 7 || !(l.flags & kLightActive)) {
+    s += " flags=" + std::to_string(l.flags);
+  } else {
+    if (l.flags & kLightNeedsSight) s += " sight";
+    if (l.flags & kLightFlicker) s += " flicker";
   }
-  if (S || T) s += "\n";
-  if (version == 5) {
-    LightingHeader lh;
-    std::memcpy(&lh, p, sizeof lh);
-    p += 32;
-    s += "lighting mode=" + (lh.mode < 3 ? std::string(kModeNames[lh.mode]) : std::to_string(lh.mode)) +
-         " ambient=" + std::to_string(lh.ambient) + " flashlight=" +
-         (lh.flashlightOn == 1 ? std::string("on") : lh.flashlightOn == 0 ? std::string("off") : std::to_string(lh.flashlightOn)) +
-         " range=" + std::to_string(lh.flashlightRange) + " intensity=" + std::to_string(lh.flashlightIntensity) +
-         " cone=" + std::to_string(lh.flashlightCone);
-    if (lh.formatWord != 1) s += " format=" + std::to_string(lh.formatWord);
-    if (lh.reserved != 0) s += " reserved=" + std::to_string(lh.reserved);
-    s += "\n";
-    for (uint32_t i = 0; i < L; ++i, p += 40) {
-      LightRecord l;
-      std::memcpy(&l, p, sizeof l);
-      std::string type = "type" + std::to_string(l.type);
-      for (const TypeName& t : kLightTypes)
-        if (t.type == l.type) type = t.name;
-      s += "light " + type + " " + std::to_string(l.x) + " " + std::to_string(l.y) +
-           " radius=" + std::to_string(l.radius) + " intensity=" + std::to_string(l.baseIntensity);
-      if (l.currentIntensity != l.baseIntensity) s += " current=" + std::to_string(l.currentIntensity);
-      s += " colour=" + ColourText(l.colour);
-      if (l.flags > 7 || !(l.flags & kLightActive)) s += " flags=" + std::to_string(l.flags);
-      else {
-        if (l.flags & kLightNeedsSight) s += " sight";
-        if (l.flags & kLightFlicker) s += " flicker";
-      }
-      if (l.fadeStep) s += " fade-step=" + std::to_string(l.fadeStep);
-      if (l.reserved) s += " reserved=" + std::to_string(l.reserved);
-      s += "\n";
-    }
-    // The most common colour becomes the default; every other cell is listed.
-    std::map<uint32_t, int> counts;
-    uint32_t lightmap[1024];
-    for (int i = 0; i < 1024; ++i) counts[lightmap[i] = Get32(p + 4 * i)]++;
-    uint32_t common = lightmap[0];
-    for (const auto& [c, n] : counts)
-      if (n > counts[common]) common = c;
-    s += "lightmap " + ColourText(common) + "\n";
-    for (int i = 0; i < 1024; ++i)
-      if (lightmap[i] != common)
-        s += "lightmap " + std::to_string(i % 32) + " " + std::to_string(i / 32) + " " + ColourText(lightmap[i]) + "\n";
-  }
+  if (l.fadeStep) s += " fade-step=" + std::to_string(l.fadeStep);
+  if (l.reserved) s += " reserved=" + std::to_string(l.reserved);
+  return s;
+}
+
+// The lighting header, the lights, and the lightmap as its most common
+// colour with every other cell listed.
+void DumpLighting(const LevelFileView& v, std::string& s) {
+  if (!v.hasLighting) return;
+  const LightingHeader& lh = v.lighting;
+  s += "lighting mode=" + (lh.mode < 3 ? std::string(kModeNames[lh.mode]) : std::to_string(lh.mode)) +
+       " ambient=" + std::to_string(lh.ambient) + " flashlight=" +
+       (lh.flashlightOn == 1 ? std::string("on") : lh.flashlightOn == 0 ? std::string("off") : std::to_string(lh.flashlightOn)) +
+       " range=" + std::to_string(lh.flashlightRange) + " intensity=" + std::to_string(lh.flashlightIntensity) +
+       " cone=" + std::to_string(lh.flashlightCone);
+  if (lh.formatWord != 1) s += " format=" + std::to_string(lh.formatWord);
+  if (lh.reserved != 0) s += " reserved=" + std::to_string(lh.reserved);
+  s += "\n";
+  for (const LightRecord& l : v.lights) s += LightText(l) + "\n";
+  std::map<uint32_t, int> counts;
+  for (uint32_t c : v.lightmap) counts[c]++;
+  uint32_t common = v.lightmap[0];
+  for (const auto& [c, n] : counts)
+    if (n > counts[common]) common = c;
+  s += "lightmap " + ColourText(common) + "\n";
+  for (int i = 0; i < 1024; ++i)
+    if (v.lightmap[i] != common)
+      s += "lightmap " + std::to_string(i % 32) + " " + std::to_string(i / 32) + " " + ColourText(v.lightmap[i]) + "\n";
+}
+
+}  // namespace
+
+bool DumpLevelFile(const std::vector<uint8_t>& bytes, std::string& out, std::string& error) {
+  LevelFileView view;
+  if (!ReadLevelFileView(bytes, view, error)) return false;
+  std::string s;
+  if (!DumpHeader(view, s, error) || !DumpMap(view, s, error) || !DumpEntities(view, s, error)) return false;
+  DumpPortals(view, s);
+  DumpScene(view, s);
+  DumpLighting(view, s);
   out = s;
   return true;
 }
