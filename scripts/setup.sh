@@ -8,8 +8,9 @@ set -euo pipefail
 packages=(build-essential cmake libgtest-dev libbenchmark-dev libsdl2-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libpugixml-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--tests" ]; then
-  # clang and its runtime libraries: the fuzz targets and the determinism check.
-  packages+=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev)
+  # A window manager (openbox) for the fullscreen test; clang and its runtime
+  # libraries: the fuzz targets and the determinism check.
+  packages+=(xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev)
   # The real Tiled for the import tests; the packaging checks.
   packages+=(tiled desktop-file-utils appstream mandoc lintian dpkg-dev fakeroot file zip unzip)
 fi

@@ -4,13 +4,18 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/present_geometry.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_idle_sleep.h"
+#include "platform/sdl/sdl_present.h"
 
 std::string gSdlCommandLine = "murok";
 
@@ -19,14 +24,14 @@ struct SdlState {
   bool videoStarted = false;
   int32_t* runningFlag = nullptr;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   bool focused = false;
+  std::vector<uint64_t> frameTimes;
   bool quitPosted = false;
   bool held[SDL_NUM_SCANCODES] = {};
   bool mouseLeft = false, mouseRight = false, mouseMiddle = false;
 };
 SdlState g;
+IdleSleep gPacing;
 char gModuleToken;
 
 [[noreturn]] void FailWindow(const char* what) {
@@ -84,11 +89,35 @@ bool VirtualKeyHeld(int vk) {
   }
 }
 
+void WriteFrameTimes() {
+  const char* path = std::getenv("MUROK_FRAME_TIMES");
+  if (!path || g.frameTimes.empty()) return;
+  if (FILE* f = std::fopen(path, "w")) {
+    for (uint64_t t : g.frameTimes) std::fprintf(f, "%llu\n", static_cast<unsigned long long>(t));
+    std::fclose(f);
+  }
+}
+
 // WM_DESTROY: the loop stops and the quit message waits at the end of the queue.
 void DestroyWindowPath() {
   if (g.runningFlag) *g.runningFlag = 0;
   g.quitPosted = true;
   if (g.window) SDL_HideWindow(g.window);
+}
+
+void ToggleFullscreen() {
+  if (!g.window) return;
+  bool full = (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(g.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SdlPresenterInvalidate();
+}
+
+// F11 and Alt+Enter belong to the window, not to the game: they switch
+// fullscreen and never reach the game's key state.
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+  SDL_Scancode s = key.keysym.scancode;
+  if (s == SDL_SCANCODE_F11) return true;
+  return (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
 void HandleEvent(const SDL_Event& ev) {
@@ -106,10 +135,17 @@ void HandleEvent(const SDL_Event& ev) {
         // must not stay held when we come back.
         g.focused = false;
         ReleaseAllKeys();
+      } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+        SdlPresenterInvalidate();
       }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (IsFullscreenKey(ev.key)) {
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat) ToggleFullscreen();
+        break;
+      }
       if (ev.key.keysym.scancode > SDL_SCANCODE_UNKNOWN && ev.key.keysym.scancode < SDL_NUM_SCANCODES)
         g.held[ev.key.keysym.scancode] = ev.type == SDL_KEYDOWN;
       break;
@@ -133,11 +169,9 @@ const char* PlatformCommandLine() { return gSdlCommandLine.c_str(); }
 
 void PlatformExitProcess(uint32_t code) {
   SdlCloseSound();
-  if (g.texture) SDL_DestroyTexture(g.texture);
-  if (g.renderer) SDL_DestroyRenderer(g.renderer);
+  SdlPresenterStop();
+  WriteFrameTimes();
   if (g.window) SDL_DestroyWindow(g.window);
-  g.texture = nullptr;
-  g.renderer = nullptr;
   g.window = nullptr;
   SDL_Quit();
   std::fflush(nullptr);
@@ -159,10 +193,47 @@ int PlatformRegisterWindowClass(PlatformHandle, const char*, int32_t* runningFla
 
 PlatformHandle PlatformCreateWindow(PlatformHandle, const char*, const char* title, int x, int y,
                                     int clientWidth, int clientHeight) {
+  // A screen too small for the client area gets the largest whole multiple
+  // of 320 by 240 that fits its usable area, placed inside it.
+  SDL_Rect usable {};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+      (x + clientWidth > usable.x + usable.w || y + clientHeight > usable.y + usable.h)) {
+    int scale = FitWindowScale(usable.w, usable.h, 0, 0, clientWidth / kPresentFrameWidth);
+    if (scale * kPresentFrameWidth < clientWidth) {
+      clientWidth = scale * kPresentFrameWidth;
+      clientHeight = scale * kPresentFrameHeight;
+    }
+    x = std::max(usable.x, std::min(x, usable.x + usable.w - clientWidth));
+    y = std::max(usable.y, std::min(y, usable.y + usable.h - clientHeight));
+  }
   g.window = SDL_CreateWindow(title, x, y, clientWidth, clientHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!g.window) FailWindow("cannot create the window");
+  if (!SdlPresenterStart(g.window)) FailWindow("cannot draw into the window");
+  if (std::getenv("MUROK_PRESENT")) std::fprintf(stderr, "murok: presenting through %s\n", SdlPresenterPathName());
   return g.window;
+}
+
+// Once shown, the frame's size is known: a window that then sticks out of
+// the usable area is made smaller and moved in.
+void FitShownWindow(SDL_Window* w) {
+  SDL_Rect usable {};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(w), &usable) != 0) return;
+  SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right);
+  int cw = 0, ch = 0, cx = 0, cy = 0;
+  SDL_GetWindowSize(w, &cw, &ch);
+  SDL_GetWindowPosition(w, &cx, &cy);
+  int frameW = left + right, frameH = top + bottom;
+  bool fits = cx - left >= usable.x && cy - top >= usable.y && cx + cw + right <= usable.x + usable.w &&
+              cy + ch + bottom <= usable.y + usable.h;
+  if (fits) return;
+  int scale = FitWindowScale(usable.w, usable.h, frameW, frameH, cw / kPresentFrameWidth);
+  if (scale * kPresentFrameWidth < cw) SDL_SetWindowSize(w, scale * kPresentFrameWidth, scale * kPresentFrameHeight);
+  SDL_GetWindowSize(w, &cw, &ch);
+  cx = std::max(usable.x + left, std::min(cx, usable.x + usable.w - cw - right));
+  cy = std::max(usable.y + top, std::min(cy, usable.y + usable.h - ch - bottom));
+  SDL_SetWindowPosition(w, cx, cy);
 }
 
 void PlatformShowWindow(PlatformHandle window) {
@@ -176,23 +247,12 @@ void PlatformShowWindow(PlatformHandle window) {
     SDL_GetWindowPosition(w, &x, &y);
     SDL_SetWindowPosition(w, x + left, y + top);
   }
+  FitShownWindow(w);
   g.focused = (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-PlatformHandle PlatformGetDC(PlatformHandle window) {
-  SDL_Window* w = static_cast<SDL_Window*>(window);
-  if (!w) return kNoHandle;
-  if (!g.renderer) {
-    g.renderer = SDL_CreateRenderer(w, -1, 0);
-    if (!g.renderer) g.renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-    if (!g.renderer) FailWindow("cannot draw into the window");
-    g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 240);
-    if (!g.texture) FailWindow("cannot create the frame texture");
-    SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_NONE);
-  }
-  return g.renderer;
-}
+// Presentation needs nothing but the window.
+PlatformHandle PlatformGetDC(PlatformHandle window) { return window; }
 
 void PlatformReleaseDC(PlatformHandle, PlatformHandle) {}
 
@@ -207,29 +267,20 @@ int PlatformDrainMessages() {
 }
 
 void PlatformPresentFrame(PlatformHandle dc, const uint32_t* pixels, const FrameBitmapInfo*) {
-  SDL_Renderer* r = static_cast<SDL_Renderer*>(dc);
-  if (!r || !g.texture || !g.window) return;
-  SDL_UpdateTexture(g.texture, nullptr, pixels, 320 * 4);
-  // Always 1280 by 960 window units from the top-left corner, whatever the
-  // window's size; on a high-density display a window unit covers several
-  // drawable pixels, so the stretch is done in drawable pixels to stay sharp.
-  int winW = 0, winH = 0, outW = 0, outH = 0;
-  SDL_GetWindowSize(g.window, &winW, &winH);
-  if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
-    outW = winW;
-    outH = winH;
-  }
-  SDL_Rect src = {0, 0, 320, 240};
-  SDL_Rect dst = {0, 0, 1280, 960};
-  if (winW > 0 && outW != winW) dst.w = static_cast<int>(static_cast<int64_t>(1280) * outW / winW);
-  if (winH > 0 && outH != winH) dst.h = static_cast<int>(static_cast<int64_t>(960) * outH / winH);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, g.texture, &src, &dst);
-  SDL_RenderPresent(r);
+  if (dc && g.window) SdlPresenterPresent(pixels);
 }
 
-void PlatformFrameFinished() {}
+// MUROK_FRAME_TIMES=FILE: the start of every frame in microseconds of the
+// monotonic clock, one per line, written at exit (for measuring the pacing).
+void PlatformFrameFinished() {
+  gPacing.FrameFinished();
+  static const char* path = std::getenv("MUROK_FRAME_TIMES");
+  if (!path) return;
+  if (g.frameTimes.empty()) g.frameTimes.reserve(1 << 16);
+  timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  g.frameTimes.push_back(static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u);
+}
 
 // ---- Keyboard -------------------------------------------------------------------
 int16_t PlatformAsyncKeyState(int virtualKey) {
@@ -239,18 +290,28 @@ int16_t PlatformAsyncKeyState(int virtualKey) {
 PlatformHandle PlatformForegroundWindow() { return g.focused && g.window ? g.window : kNoHandle; }
 
 // ---- Time ---------------------------------------------------------------------
-// Milliseconds of a monotonic clock, wrapping at 2^32 like GetTickCount.
-uint32_t PlatformTickCount() {
+uint32_t MonotonicMs() {
   timespec ts {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
                                static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-void PlatformSleep(uint32_t milliseconds) {
+void SleepMs(uint32_t milliseconds) {
   timespec req {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   timespec rem {};
   while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+}
+
+// Milliseconds of a monotonic clock, wrapping at 2^32 like GetTickCount.
+uint32_t PlatformTickCount() {
+  uint32_t now = MonotonicMs();
+  gPacing.SawTick(now);
+  return now;
+}
+
+void PlatformSleep(uint32_t milliseconds) {
+  SleepMs(gPacing.SleepFor(milliseconds, MonotonicMs()));
 }
 
 // Linux timers are already fine-grained.

@@ -5,6 +5,13 @@
 //   murok-x11-probe grab WID                       checks the 1280x960 image is a fourfold
 //                                                  stretch, prints the FNV-1a 64 hash of
 //                                                  the 320x240 frame it shows
+//   murok-x11-probe layout WID X Y W H             checks the picture fills X,Y,W,H of the
+//                                                  window as a whole-multiple stretch on
+//                                                  black bars; prints the frame's hash, the
+//                                                  pixels that break the stretch and the
+//                                                  pixels outside it that are not black
+//   murok-x11-probe resize WID W H                 resizes the window, as a user dragging
+//                                                  its corner does
 //   murok-x11-probe close WID                      asks the window to close, as the
 //                                                  title bar's close button does
 #include <X11/Xlib.h>
@@ -19,6 +26,17 @@
 
 namespace {
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// FNV-1a 64 over the frame's bytes, as the headless runner's trace has it.
+uint64_t FrameHash(const uint32_t* frame) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
+  for (size_t i = 0; i < 320 * 240 * 4; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
 
 Window Find(Display* d, Window w, const char* prefix) {
   char* name = nullptr;
@@ -41,7 +59,7 @@ Window Find(Display* d, Window w, const char* prefix) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: murok-x11-probe wait|size|grab|close ...\n");
+    std::fprintf(stderr, "usage: murok-x11-probe wait|size|grab|layout|resize|close ...\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -88,13 +106,44 @@ int main(int argc, char** argv) {
             if ((static_cast<uint32_t>(XGetPixel(img, 4 * x + dx, 4 * y + dy)) & 0xFFFFFF) != p) ++mixed;
       }
     XDestroyImage(img);
-    uint64_t h = 1469598103934665603ull;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
-    for (size_t i = 0; i < sizeof frame; ++i) {
-      h ^= bytes[i];
-      h *= 1099511628211ull;
+    std::printf("%016llx %ld\n", static_cast<unsigned long long>(FrameHash(frame)), mixed);
+    return 0;
+  }
+  if (cmd == "layout" && argc == 7) {
+    int px = std::atoi(argv[3]), py = std::atoi(argv[4]), pw = std::atoi(argv[5]), ph = std::atoi(argv[6]);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return 1;
+    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img || pw % 320 != 0 || ph != pw / 320 * 240) {
+      std::fprintf(stderr, "murok-x11-probe: cannot read the window image\n");
+      return 1;
     }
-    std::printf("%016llx %ld\n", static_cast<unsigned long long>(h), mixed);
+    int scale = pw / 320;
+    static uint32_t frame[320 * 240];
+    long mixed = 0, outside = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        uint32_t p = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+        bool in = x >= px && x < px + pw && y >= py && y < py + ph;
+        if (!in) {
+          if (p != 0) ++outside;
+          continue;
+        }
+        int fx = (x - px) / scale, fy = (y - py) / scale;
+        if ((x - px) % scale == 0 && (y - py) % scale == 0) frame[fy * 320 + fx] = p;
+      }
+    for (int y = py; y < py + ph && y < a.height; ++y)
+      for (int x = px; x < px + pw && x < a.width; ++x)
+        if ((static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF) !=
+            frame[(y - py) / scale * 320 + (x - px) / scale])
+          ++mixed;
+    XDestroyImage(img);
+    std::printf("%016llx %ld %ld\n", static_cast<unsigned long long>(FrameHash(frame)), mixed, outside);
+    return 0;
+  }
+  if (cmd == "resize" && argc == 5) {
+    XResizeWindow(d, w, static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+    XSync(d, False);
     return 0;
   }
   if (cmd == "close") {
