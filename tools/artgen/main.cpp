@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "murok_version.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 
@@ -141,10 +142,23 @@ Image Key() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(argc == 2 ? stdout : stderr,
-                 "usage: murok-artgen DIR\n\nDraws the demo's 16 textures as DIR/texture00.bmp to texture15.bmp.\n");
-    return argc == 2 ? 0 : 2;
+  const char* usage =
+      "usage: murok-artgen DIR\n"
+      "       murok-artgen --help | --version\n"
+      "\n"
+      "Draws the demo's 16 textures as DIR/texture00.bmp to texture15.bmp.\n";
+  const std::string first = argc == 2 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::printf("murok-artgen %s\n", MUROK_VERSION);
+    return 0;
+  }
+  if (argc != 2 || first.empty() || first[0] == '-') {
+    std::fputs(usage, stderr);
+    return 2;
   }
   const std::string dir = argv[1];
   std::error_code ec;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "murok_version.h"
 #include "app/screen_geometry.h"
 #include "app/screenshot.h"
 #include "app/text1251.h"
@@ -60,18 +61,22 @@ Runner gRunner;
 
 constexpr char kUsage[] =
     "usage: murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]... "
-    "[--dir DIR] [--] [game arguments...]\n";
+    "[--dir DIR] [--] [game arguments...]\n"
+    "       murok-headless --help | --version\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "murok-headless: %s\n", message.c_str());
   std::exit(2);
 }
 
+// A bad command line: the problem, then the usage.
+[[noreturn]] void BadUsage(const std::string& message) { Fail(message + "\n" + kUsage); }
+
 Options ParseOptions(int argc, char** argv) {
   Options o;
   int i = 1;
   auto value = [&](const char* name) -> std::string {
-    if (i + 1 >= argc) Fail(std::string(name) + " needs a value");
+    if (i + 1 >= argc) BadUsage(std::string(name) + " needs a value");
     return argv[++i];
   };
   for (; i < argc; ++i) {
@@ -83,9 +88,12 @@ Options ParseOptions(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
+    } else if (a == "--version") {
+      std::printf("murok-headless %s\n", MUROK_VERSION);
+      std::exit(0);
     } else if (a == "--frames") {
       std::string v = value("--frames");
-      if (!ParseFrame(v, &o.frames)) Fail("--frames: not a positive frame count: " + v);
+      if (!ParseFrame(v, &o.frames)) BadUsage("--frames: not a positive frame count: " + v);
     } else if (a == "--input") {
       o.inputPath = value("--input");
     } else if (a == "--trace") {
@@ -95,14 +103,14 @@ Options ParseOptions(int argc, char** argv) {
       size_t colon = v.find(':');
       Shot s;
       if (colon == std::string::npos || !ParseFrame(v.substr(0, colon), &s.frame) || colon + 1 >= v.size())
-        Fail("--shot: expected N:FILE, got: " + v);
+        BadUsage("--shot: expected N:FILE, got: " + v);
       s.path = v.substr(colon + 1);
       o.shots.push_back(s);
     } else if (a == "--dir") {
       o.dir = value("--dir");
-      if (o.dir.empty()) Fail("--dir: empty directory name");
+      if (o.dir.empty()) BadUsage("--dir: empty directory name");
     } else if (a.size() > 1 && a[0] == '-') {
-      Fail("unknown option: " + a + " (game arguments that begin with '-' go after --)\n" + kUsage);
+      BadUsage("unknown option: " + a + " (game arguments that begin with '-' go after --)");
     } else {
       break;  // the first game argument
     }

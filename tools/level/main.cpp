@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "murok_version.h"
 #include "tools/level/commands.h"
 
 namespace {
@@ -17,6 +18,7 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "usage: murok-level COMMAND [ARGS...]\n"
                "       murok-level COMMAND --help\n"
+               "       murok-level --version\n"
                "\n"
                "Tools for Murok level files (\"MRLV\", versions 1 to 5).\n"
                "\n"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
   const char* name = argv[1];
   if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") || !std::strcmp(name, "help")) {
     PrintUsage(stdout);
+    return kExitOk;
+  }
+  if (!std::strcmp(name, "--version")) {
+    std::printf("murok-level %s\n", MUROK_VERSION);
     return kExitOk;
   }
   for (const LevelCommand* c : kLevelCommands)

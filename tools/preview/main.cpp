@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "murok_version.h"
 #include "tools/preview/preview_client.h"
 
 namespace mp = murok_preview;
@@ -32,9 +33,10 @@ const char kUsage[] =
     "  --fade N          draw the scene overlay faded by N sixteenths (0..16)\n"
     "  --timeout MS      how long to wait for the frame (default 5000)\n"
     "  --help            this text\n"
+    "  --version         the version\n"
     "\n"
-    "exit codes: 0 frame written, 1 bad arguments or files, 2 the engine refused the\n"
-    "request or ended, 3 no frame within the time-out\n";
+    "exit codes: 0 frame written, 1 a file cannot be read or written, 2 a usage error\n"
+    "or the engine refused the request or ended, 3 no frame within the time-out\n";
 
 bool ParseNumber(const char* text, uint32_t* out) {
   if (text == nullptr || *text == 0) return false;
@@ -68,7 +70,7 @@ std::string DefaultEngine() {
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "murok-preview: %s\n\n%s", problem, kUsage);
-  return 1;
+  return 2;
 }
 
 }  // namespace
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
     };
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("murok-preview %s\n", MUROK_VERSION);
       return 0;
     } else if (a == "--engine") {
       if (!needs(value != nullptr)) return Usage("--engine needs a path");

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "app/engine_state.h"
+#include "murok_version.h"
 #include "platform/headless/headless.h"
 #include "tools/alloc_counter/allocation_counter.h"
 
@@ -148,8 +149,12 @@ const char* BrokenRange() {
   return nullptr;
 }
 
+constexpr char kUsage[] =
+    "usage: murok-soak [--frames N] [--seed S] [--dir DIR] [--report N]\n"
+    "       murok-soak --help | --version\n";
+
 [[noreturn]] void Usage() {
-  std::fputs("usage: murok-soak [--frames N] [--seed S] [--dir DIR] [--report N]\n", stderr);
+  std::fputs(kUsage, stderr);
   std::exit(2);
 }
 
@@ -163,6 +168,14 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) Usage();
       return argv[++i];
     };
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("murok-soak %s\n", MUROK_VERSION);
+      return 0;
+    }
     if (!std::strcmp(argv[i], "--frames")) frames = std::strtoull(value(), nullptr, 10);
     else if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(value(), nullptr, 10);
     else if (!std::strcmp(argv[i], "--dir")) dir = value();

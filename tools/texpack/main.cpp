@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "murok_version.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 #include "tools/texpack/texture_pack.h"
@@ -19,6 +20,7 @@ void Help(FILE* out) {
   std::fprintf(out,
                "usage: murok-texpack build IMAGE... -o texturepack.bin\n"
                "       murok-texpack dump texturepack.bin -o DIR\n"
+               "       murok-texpack --version\n"
                "\n"
                "build  packs 1 to 16 images of 128x128 pixels (BMP: 8-bit palette,\n"
                "       24-bit or 32-bit, bottom-up or top-down) into a texture pack.\n"
@@ -136,6 +138,10 @@ int main(int argc, char** argv) {
       Help(stdout);
       return kExitOk;
     }
+  if (command == "--version") {
+    std::printf("murok-texpack %s\n", MUROK_VERSION);
+    return kExitOk;
+  }
   if (command != "build" && command != "dump") {
     std::fprintf(stderr, "murok-texpack: unknown command '%s'\n\n", command.c_str());
     Help(stderr);
