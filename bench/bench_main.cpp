@@ -1,5 +1,6 @@
 // The benchmark suite's main: the console output of Google Benchmark, then the
-// ratios registered by the benchmark files, computed from this run's times.
+// ratios registered by the benchmark files, computed from this run's times;
+// or, with --figures or --worst-poses, the renderer's instruction counts.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_ratios.h"
+#include "bench/render_figures.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ int RegisterBenchRatios(const BenchRatio* ratios, int count) {
 }
 
 int main(int argc, char** argv) {
+  if (IsRenderFiguresCall(argc, argv)) return RunRenderFigures(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
