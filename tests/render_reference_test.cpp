@@ -34,18 +34,6 @@ const std::string kHashFile = kDataDir + "/hashes.txt";
 constexpr int kBatches = 3;
 constexpr int kPosesPerBatch = 500;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
   const auto* p = static_cast<const uint8_t*>(data);
   size_t i = 0;
@@ -202,8 +190,6 @@ TEST(RenderReference, EveryPoseMatchesTheCommittedHashes) {
   for (const Scene& scene : kScenes) {
     for (int32_t mode = 0; mode < 3; ++mode) {
       for (int batch = 0; batch < kBatches; ++batch) {
-        // Under the sanitizers the first batch of each scene and mode stands for all.
-        if (kSanitized && !rewrite && batch > 0) continue;
         const std::string key = std::string(scene.name) + "-" + std::to_string(mode) + "-" + std::to_string(batch);
         const std::vector<Pose> poses = RenderBatch(scene, mode, batch);
         if (HasFatalFailure()) return;
@@ -237,7 +223,7 @@ TEST(RenderReference, EveryPoseMatchesTheCommittedHashes) {
     ASSERT_TRUE(out.good()) << "cannot write " << kHashFile;
     std::printf("Rewrote %s: %d poses\n", kHashFile.c_str(), rendered);
   }
-  EXPECT_GE(rendered, kSanitized && !rewrite ? 7500 : 20000);
+  EXPECT_GE(rendered, 20000);
 }
 
 }  // namespace
