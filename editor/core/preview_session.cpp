@@ -86,6 +86,9 @@ mp::Request BuildPreviewRequest(const LevelData& level, const ViewSettings& view
                                  l.fadeStep, l.reserved});
   r.lightmap = level.lightmap;
   r.lightTick = view.lightTick;
+  r.sceneFlag = view.sceneOverlay ? 1 : 0;
+  r.fadeLevel = view.sceneFade;
+  r.subtitle = view.sceneSubtitle;
   return r;
 }
 

@@ -22,6 +22,11 @@ struct ViewSettings {
   int lightingMode = -1;           // 0 off, 1 baked, 2 dynamic; -1 the level's own
   int flashlight = -1;             // 0 off, 1 on; -1 the level's own
   uint32_t lightTick = 1;          // the light animation's tick (1: as the game's first frame)
+  // A frame of the level's scene: the letterbox with this subtitle
+  // (Windows-1251 bytes, "" for none) and fade level 0..16.
+  bool sceneOverlay = false;
+  uint32_t sceneFade = 0;
+  std::string sceneSubtitle;
 };
 
 // The view of the level from the start, looking the start's way.

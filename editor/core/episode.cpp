@@ -1,0 +1,78 @@
+#include "editor/core/episode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "editor/core/test_play.h"
+#include "tools/level/file_io.h"
+#include "world/level_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace editor {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool EndsWith(const std::string& s, const char* ext) {
+  const size_t n = std::strlen(ext);
+  return s.size() > n && Lower(s.substr(s.size() - n)) == ext;
+}
+
+}  // namespace
+
+std::vector<std::string> LevelFilesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTestPlayPrefix, 0) == 0) continue;  // a level being test-played
+    if ((EndsWith(name, ".dat") || EndsWith(name, ".lvl")) && it->is_regular_file(ec)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return Lower(a) != Lower(b) ? Lower(a) < Lower(b) : a < b;
+  });
+  return names;
+}
+
+bool IsPortalTargetName(const std::string& name) {
+  char field[32] = {};
+  if (name.size() >= sizeof field) return false;
+  std::memcpy(field, name.data(), name.size());
+  return ValidatePortalName(field) != 0;
+}
+
+std::vector<std::string> PortalTargetsOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : LevelFilesOf(folder))
+    if (EndsWith(name, ".dat") && IsPortalTargetName(name)) names.push_back(name);
+  return names;
+}
+
+std::string FindLevelFile(const std::string& folder, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return "";
+  std::error_code ec;
+  const fs::path exact = fs::path(folder) / name;
+  if (fs::is_regular_file(exact, ec)) return exact.string();
+  const std::string wanted = Lower(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
+  return "";
+}
+
+bool ReadLevelBytes(const std::string& path, std::vector<uint8_t>& bytes) { return ReadWholeFile(path, bytes); }
+
+std::string GameFolderOf(const std::string& levelPath) {
+  std::error_code ec;
+  fs::path folder = fs::absolute(levelPath, ec).parent_path();
+  if (ec) return "";
+  return Lower(folder.filename().string()) == "assets" ? folder.parent_path().string() : "";
+}
+
+}  // namespace editor

@@ -1,0 +1,153 @@
+#include "editor/core/test_play.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "editor/core/episode.h"
+#include "editor/core/level_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <process.h>
+#define getpid _getpid
+#else
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace editor {
+
+const char kTestPlayPrefix[] = "_testplay-";
+
+namespace {
+
+// The assets folder of a game folder as it is spelt there (any case).
+std::string AssetsFolderName(const std::string& gameFolder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(gameFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "assets" && it->is_directory(ec)) return name;
+  }
+  return "assets";
+}
+
+}  // namespace
+
+std::string TestPlayGameFolder(const std::string& levelPath, const std::string& fallback) {
+  const std::string folder = levelPath.empty() ? "" : GameFolderOf(levelPath);
+  return folder.empty() ? fallback : folder;
+}
+
+std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::string& error) {
+  LevelData level = request.level;
+  if (request.atCamera) {
+    const uint32_t cx = request.cameraX >> 6, cy = request.cameraY >> 6;
+    const int code = cx < 32 && cy < 32 ? level.Tile(static_cast<int>(cx), static_cast<int>(cy)) : -1;
+    if (code != 0 && code != 6 && code != 10) {
+      error = "the camera is not on a cell the game can start in (an open cell, an open door or a portal)";
+      return nullptr;
+    }
+    level.startX = cx;
+    level.startY = cy;
+    level.startAngle = request.cameraAngle & 511;
+  }
+  static int counter = 0;
+  const std::string assets = AssetsFolderName(request.gameFolder);
+  const std::string name =
+      std::string(kTestPlayPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".dat";
+  const std::string path = (fs::path(request.gameFolder) / assets / name).string();
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (!WriteFileReplacing(path, SerializeLevel(level), error)) return nullptr;
+
+  std::unique_ptr<TestPlay> play(new TestPlay());
+  play->levelFile_ = path;
+  const std::string argument = assets + "/" + name;
+#ifdef _WIN32
+  std::string commandLine = "\"" + request.gameExecutable + "\" \"" + argument + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(request.gameExecutable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      request.gameFolder.c_str(), &startup, &info)) {
+    error = "cannot start " + request.gameExecutable;
+    return nullptr;  // the destructor removes the file
+  }
+  CloseHandle(info.hThread);
+  play->process_ = reinterpret_cast<intptr_t>(info.hProcess);
+#else
+  // Checked before the fork, so that a missing game is said plainly.
+  if (access(request.gameExecutable.c_str(), X_OK) != 0) {
+    error = "cannot start " + request.gameExecutable + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    error = std::string("cannot start the game: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (pid == 0) {
+    if (chdir(request.gameFolder.c_str()) != 0) _exit(127);
+    execl(request.gameExecutable.c_str(), request.gameExecutable.c_str(), argument.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  play->process_ = pid;
+#endif
+  return play;
+}
+
+bool TestPlay::HasEnded() {
+  if (ended_ || process_ == -1) return true;
+#ifdef _WIN32
+  HANDLE h = reinterpret_cast<HANDLE>(process_);
+  if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+  DWORD code = 0;
+  GetExitCodeProcess(h, &code);
+  CloseHandle(h);
+  Finish(static_cast<int>(code));
+#else
+  int status = 0;
+  const pid_t r = waitpid(static_cast<pid_t>(process_), &status, WNOHANG);
+  if (r == 0) return false;
+  Finish(r < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+#endif
+  return true;
+}
+
+void TestPlay::Finish(int exitCode) {
+  ended_ = true;
+  exitCode_ = exitCode;
+  std::error_code ec;
+  fs::remove(levelFile_, ec);
+}
+
+TestPlay::~TestPlay() {
+  if (!ended_ && process_ != -1) {
+#ifdef _WIN32
+    HANDLE h = reinterpret_cast<HANDLE>(process_);
+    TerminateProcess(h, 1);
+    WaitForSingleObject(h, 5000);
+    CloseHandle(h);
+#else
+    // Asked to close first; a game that does not end within 3 s is killed.
+    const pid_t pid = static_cast<pid_t>(process_);
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+#endif
+  }
+  Finish(exitCode_);
+}
+
+}  // namespace editor

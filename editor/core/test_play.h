@@ -1,0 +1,57 @@
+// Test play: the level as it is in the editor, saved to a temporary file in
+// the level's assets folder and played in the real game. The user's own file
+// is not touched; the temporary file goes when the game ends.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/core/level_data.h"
+
+namespace editor {
+
+// Temporary level files are named "_testplay-PID-N.dat" (the Level menu leaves them out).
+extern const char kTestPlayPrefix[];
+
+struct TestPlayRequest {
+  LevelData level;
+  // The folder the game runs in; the level goes into its assets folder.
+  std::string gameFolder;
+  std::string gameExecutable;
+  // Start at the editor's camera instead of the level's start.
+  bool atCamera = false;
+  uint32_t cameraX = 0, cameraY = 0, cameraAngle = 0;
+};
+
+// The folder the game runs in for a level: the parent of the level's assets
+// folder, else (a level saved elsewhere or not yet) the fallback.
+std::string TestPlayGameFolder(const std::string& levelPath, const std::string& fallback);
+
+class TestPlay {
+ public:
+  // Writes the temporary file and starts the game on it. False with the
+  // reason (and nothing left behind) when the camera is not on a cell the
+  // game can start in, the file cannot be written or the game cannot start.
+  static std::unique_ptr<TestPlay> Start(const TestPlayRequest& request, std::string& error);
+  // Ends the game if it still runs and removes the file.
+  ~TestPlay();
+  TestPlay(const TestPlay&) = delete;
+  TestPlay& operator=(const TestPlay&) = delete;
+
+  // The temporary file (removed once the game has ended).
+  const std::string& levelFile() const { return levelFile_; }
+  // True once the game has ended; the file is removed then.
+  bool HasEnded();
+  int exitCode() const { return exitCode_; }
+
+ private:
+  TestPlay() = default;
+  void Finish(int exitCode);
+  std::string levelFile_;
+  intptr_t process_ = -1;  // pid, or the process handle on Windows
+  bool ended_ = false;
+  int exitCode_ = -1;
+};
+
+}  // namespace editor

@@ -1,0 +1,135 @@
+// Test play: the temporary level file in the level's assets folder, the
+// real game started on it, the start moved to the camera, and the file gone
+// when the game ends.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "editor/core/episode.h"
+#include "editor/core/test_play.h"
+#include "support/level_builder.h"
+#include "support/run_process.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace editor;
+
+LevelData Room() {
+  LevelData level;
+  std::string error;
+  EXPECT_TRUE(ParseLevelBytes(BuildLevelBytes(LevelSpec()), level, error)) << error;
+  return level;
+}
+
+long long TraceInt(const std::string& line, const std::string& key) {
+  const size_t at = line.find("\"" + key + "\":");
+  return at == std::string::npos ? -999999 : std::stoll(line.substr(at + key.size() + 3));
+}
+
+// Files in the folder, for "nothing left behind".
+size_t FileCount(const std::string& folder) {
+  std::error_code ec;
+  size_t n = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+  return n;
+}
+
+#ifdef MUROK_GAME_EXE
+TEST(TestPlay, AtTheCameraTheGameStartsThereAndTheFileGoesWithTheGame) {
+  ScopedWorkDir dir;
+  fs::create_directories(dir.path() + "/assets");
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TestPlayRequest request;
+  request.level = Room();
+  request.gameFolder = dir.path();
+  request.gameExecutable = MUROK_GAME_EXE;
+  request.atCamera = true;
+  request.cameraX = 7 * 64 + 10;
+  request.cameraY = 9 * 64 + 50;
+  request.cameraAngle = 300;
+  std::string error;
+  std::unique_ptr<TestPlay> play = TestPlay::Start(request, error);
+  ASSERT_TRUE(play) << error;
+  const std::string file = play->levelFile();
+  EXPECT_EQ(fs::path(file).parent_path(), fs::path(dir.path()) / "assets");
+  EXPECT_EQ(fs::path(file).filename().string().rfind(kTestPlayPrefix, 0), 0u);
+  EXPECT_TRUE(LevelFilesOf(dir.path() + "/assets").empty());  // the Level menu leaves it out
+
+  // The temporary file starts the player at the camera's cell, with its angle.
+  const std::string name = "assets/" + fs::path(file).filename().string();
+  ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, {"--frames", "1", "--trace", "-", "--dir", dir.path(), name});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(TraceInt(r.out, "x"), 7 * 64 + 32);
+  EXPECT_EQ(TraceInt(r.out, "y"), 9 * 64 + 32);
+  EXPECT_EQ(TraceInt(r.out, "angle"), 300);
+  EXPECT_NE(r.out.find("_testplay-"), std::string::npos);  // the level the game loaded
+
+  // The game runs (with SDL's dummy video driver) until it is ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(play->HasEnded());
+  EXPECT_TRUE(fs::exists(file));
+  play.reset();  // the editor closes: the game is ended, the file removed
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(FileCount(dir.path() + "/assets"), 0u);
+}
+#endif
+
+TEST(TestPlay, TheFileIsRemovedWhenTheGameEndsByItself) {
+  ScopedWorkDir dir;
+  dir.WriteText("game.sh", "#!/bin/sh\nsleep 0.2\nexit 3\n");
+  fs::permissions(dir.path() + "/game.sh", fs::perms::owner_all);
+  fs::create_directories(dir.path() + "/Assets");
+  TestPlayRequest request;
+  request.level = Room();
+  request.gameFolder = dir.path();
+  request.gameExecutable = dir.path() + "/game.sh";
+  std::string error;
+  std::unique_ptr<TestPlay> play = TestPlay::Start(request, error);
+  ASSERT_TRUE(play) << error;
+  EXPECT_EQ(fs::path(play->levelFile()).parent_path().filename(), "Assets");  // the folder as it is spelt
+  EXPECT_TRUE(fs::exists(play->levelFile()));
+  for (int i = 0; i < 500 && !play->HasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(play->HasEnded());
+  EXPECT_EQ(play->exitCode(), 3);
+  EXPECT_FALSE(fs::exists(play->levelFile()));
+}
+
+TEST(TestPlay, RefusalsLeaveNothingBehind) {
+  ScopedWorkDir dir;
+  fs::create_directories(dir.path() + "/assets");
+  TestPlayRequest request;
+  request.level = Room();
+  request.gameFolder = dir.path();
+  request.gameExecutable = dir.path() + "/no-such-game";
+  std::string error;
+  EXPECT_FALSE(TestPlay::Start(request, error));
+  EXPECT_NE(error.find("cannot start"), std::string::npos) << error;
+  request.gameExecutable = "/bin/true";
+  request.atCamera = true;
+  request.cameraX = 10;  // in the border wall
+  request.cameraY = 100;
+  EXPECT_FALSE(TestPlay::Start(request, error));
+  EXPECT_EQ(error, "the camera is not on a cell the game can start in (an open cell, an open door or a portal)");
+  EXPECT_EQ(FileCount(dir.path() + "/assets"), 0u);
+}
+
+TEST(TestPlay, TheGameRunsInTheFolderAboveTheLevelsAssets) {
+  ScopedWorkDir dir;
+  fs::create_directories(dir.path() + "/game/ASSETS");
+  fs::create_directories(dir.path() + "/levels");
+  EXPECT_EQ(TestPlayGameFolder(dir.path() + "/game/ASSETS/a.dat", "/fallback"), dir.path() + "/game");
+  EXPECT_EQ(TestPlayGameFolder(dir.path() + "/levels/a.lvl", "/fallback"), "/fallback");
+  EXPECT_EQ(TestPlayGameFolder("", "/fallback"), "/fallback");
+}
+
+}  // namespace
