@@ -8,6 +8,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target murok
+# The game and every program the README names (the editor and the
+# benchmarks where their libraries are found).
+targets=(murok murok-headless murok-level murok-texpack murok-preview)
+known="$(cmake --build build --target help 2>/dev/null || true)"
+for optional in murok-edit murok-bench; do
+  if grep -qw -- "$optional" <<<"$known"; then targets+=("$optional"); fi
+done
+cmake --build build -j"$(nproc)" --target "${targets[@]}"
 cd build
 exec ./murok "$@"
