@@ -17,6 +17,9 @@ add_executable(murok-artgen ${MUROK_ARTGEN_SOURCES} ${CMAKE_SOURCE_DIR}/tools/le
                ${CMAKE_SOURCE_DIR}/tools/levelsrc/bmp_image.cpp)
 target_include_directories(murok-artgen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(murok-artgen PRIVATE murok_engine murok_platform_headless murok_warnings)
+# The icons are PNG images (libpng).
+find_package(PNG REQUIRED)
+target_link_libraries(murok-artgen PRIVATE PNG::PNG)
 
 set(MUROK_DEMO_ART_DIR ${CMAKE_BINARY_DIR}/demo-art)
 set(MUROK_DEMO_ART)

@@ -4,9 +4,11 @@
 set -euo pipefail
 
 # The game (SDL2), the level editor (Qt 6 Widgets; Qt's OpenGL module needs
-# the GL headers), the Tiled importer (XML and JSON libraries).
+# the GL headers), the Tiled importer (XML and JSON libraries), the icons
+# (libpng) and the manual pages (gzip).
 packages=(build-essential cmake libgtest-dev libbenchmark-dev libsdl2-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev libpugixml-dev nlohmann-json3-dev)
+          qt6-base-dev qt6-base-dev-tools libgl-dev libpugixml-dev nlohmann-json3-dev
+          libpng-dev gzip)
 if [ "${1:-}" = "--tests" ]; then
   # A window manager (openbox) for the fullscreen test; clang and its runtime
   # libraries: the fuzz targets and the determinism check.

@@ -1,5 +1,5 @@
 // murok-artgen DIR: draws the demo episode's 16 textures as DIR/textureNN.bmp
-// for murok-texpack. A pack of N textures replaces slots 0..N-1, so the demo
+// for murok-texpack (and with --icons the application icons, icons.cpp). A pack of N textures replaces slots 0..N-1, so the demo
 // pack holds all 16: the engine's own procedural walls and sprites for the
 // slots it draws, and new sprite art where the engine leaves a slot empty
 // (6 key, 13 enemy, 14 medkit, 15 ammunition box), on magenta.
@@ -10,6 +10,8 @@
 
 #include "app/engine_state.h"
 #include "murok_version.h"
+#include "tools/artgen/icons.h"
+#include "tools/artgen/png_file.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 
@@ -139,23 +141,45 @@ Image Key() {
   return a.im;
 }
 
+// DIR/murok-SIZE.png and DIR/murok-edit-SIZE.png at every size of the icon theme.
+int WriteIcons(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (IconKind kind : {IconKind::kGame, IconKind::kEditor}) {
+      const std::string path =
+          dir + (kind == IconKind::kGame ? "/murok-" : "/murok-edit-") + std::to_string(size) + ".png";
+      std::string error;
+      if (!WritePng(path, DrawIcon(kind, size), size, size, error)) {
+        std::fprintf(stderr, "murok-artgen: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* usage =
       "usage: murok-artgen DIR\n"
+      "       murok-artgen --icons DIR\n"
       "       murok-artgen --help | --version\n"
       "\n"
-      "Draws the demo's 16 textures as DIR/texture00.bmp to texture15.bmp.\n";
-  const std::string first = argc == 2 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
+      "Draws the demo's 16 textures as DIR/texture00.bmp to texture15.bmp, or\n"
+      "the icons of the game and the editor as DIR/murok-SIZE.png and\n"
+      "DIR/murok-edit-SIZE.png, SIZE 16, 22, 24, 32, 48, 64, 128 and 256.\n";
+  const std::string first = argc >= 2 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
     std::fputs(usage, stdout);
     return 0;
   }
-  if (first == "--version") {
+  if (argc == 2 && first == "--version") {
     std::printf("murok-artgen %s\n", MUROK_VERSION);
     return 0;
   }
+  if (argc == 3 && first == "--icons" && argv[2][0] != '\0') return WriteIcons(argv[2]);
   if (argc != 2 || first.empty() || first[0] == '-') {
     std::fputs(usage, stderr);
     return 2;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "murok_version.h"
@@ -58,8 +59,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "murok: cannot find where this program is installed: %s\n", std::strerror(errno));
     return 1;
   }
-  const std::string game = own + MUROK_GAME_RELATIVE;
-  const std::string shipped = own + MUROK_DATA_RELATIVE;
+  // Normal forms (no "bin/../"), so the links read as the files they point to.
+  const std::string game = std::filesystem::path(own + MUROK_GAME_RELATIVE).lexically_normal();
+  const std::string shipped = std::filesystem::path(own + MUROK_DATA_RELATIVE).lexically_normal();
   const std::string folder = UserGameFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (folder.empty()) {
     std::fprintf(stderr, "murok: neither XDG_DATA_HOME nor HOME names an absolute folder\n");

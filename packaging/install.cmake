@@ -1,0 +1,59 @@
+# Installing the game and its tools (cmake --install), and the packages made
+# from that: a .deb (cpack -G DEB) on Linux, a zip of the game folder for
+# Windows (the cross build's murok-windows-zip target).
+#
+#   bin/murok                       the installed command (tools/launcher): runs
+#                                   the game in $XDG_DATA_HOME/murok
+#   libexec/murok/murok             the game itself
+#   bin/murok-level, -texpack, -preview, -headless, -edit (when built)
+#   share/murok/assets/             the demo episode, linked into each player's folder
+#   share/man/man1, man6            the manual pages (packaging/man)
+#   share/applications, metainfo, mime/packages, icons/hicolor
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
+  return()
+endif()
+
+set(CMAKE_INSTALL_DOCDIR share/doc/murok CACHE PATH "Documentation of the game")
+include(GNUInstallDirs)
+set(MUROK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(MUROK_GAME_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/murok)
+set(MUROK_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/murok)
+
+# The game and its command.
+if(TARGET murok)
+  add_executable(murok-launcher ${CMAKE_SOURCE_DIR}/tools/launcher/main.cpp
+                 ${CMAKE_SOURCE_DIR}/tools/launcher/user_folder.cpp)
+  target_include_directories(murok-launcher PRIVATE ${CMAKE_SOURCE_DIR})
+  # Relative to bin/, so that an installed tree (a DESTDIR, a moved prefix) finds its own files.
+  file(RELATIVE_PATH MUROK_GAME_RELATIVE ${CMAKE_INSTALL_FULL_BINDIR}
+       ${CMAKE_INSTALL_PREFIX}/${MUROK_GAME_INSTALL_DIR}/murok)
+  file(RELATIVE_PATH MUROK_DATA_RELATIVE ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/murok)
+  target_compile_definitions(murok-launcher PRIVATE MUROK_GAME_RELATIVE="${MUROK_GAME_RELATIVE}"
+                             MUROK_DATA_RELATIVE="${MUROK_DATA_RELATIVE}")
+  target_link_libraries(murok-launcher PRIVATE murok_warnings)
+  # build/launcher/murok; build/murok stays the game that runs where it is started.
+  set_target_properties(murok-launcher PROPERTIES OUTPUT_NAME murok
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
+  install(TARGETS murok-launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS murok RUNTIME DESTINATION ${MUROK_GAME_INSTALL_DIR})
+endif()
+
+# The tools.
+foreach(tool murok-level murok-texpack murok-preview murok-headless murok-edit)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# The demo episode, as the build made it.
+if(TARGET murok-demo)
+  install(FILES ${MUROK_DEMO_LEVELS} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets)
+  install(FILES ${MUROK_DEMO_PACK} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/textures)
+  install(FILES ${MUROK_DEMO_SOUNDS} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/sounds)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/man.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
