@@ -11,8 +11,14 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The radio voice of the opening scene: Russian speech, narrowed to a radio band.
 espeak-ng -v ru -s 140 -p 35 -w "$tmp/voice.wav" \
-  "Внимание, оперативник. Связь с базой Мурок потеряна. Найдите ключ от хранилища и возвращайтесь живым."
+  "Внимание, оперативник. Связь с базой Мурок потеряна. Пройдите склад и лаборатории и доберитесь до башни связи."
 sox "$tmp/voice.wav" -r 11025 -c 1 -b 16 "$out/voice_intro.wav" \
+  highpass 300 lowpass 3000 overdrive 4 gain -n -2 pad 0.2 0.3
+
+# The closing scene's voice in the radio tower, through the same radio band.
+espeak-ng -v ru -s 140 -p 35 -w "$tmp/outro.wav" \
+  "Башня связи на линии. Сигнал принят. Отличная работа, оперативник. Помощь уже в пути."
+sox "$tmp/outro.wav" -r 11025 -c 1 -b 16 "$out/voice_outro.wav" \
   highpass 300 lowpass 3000 overdrive 4 gain -n -2 pad 0.2 0.3
 
 # The looping ambience: a low hum with slow wind, eight seconds that repeat

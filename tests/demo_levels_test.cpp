@@ -55,32 +55,43 @@ TEST(DemoLevels, LoadLinkAndStartWithTheOpeningScene) {
   for (const std::string& n : names) files.insert(n + ".dat");
   ASSERT_TRUE(files.count("map.dat"));
 
-  bool fade = false, noFade = false;
-  for (const std::string& name : names) {
+  // The levels form one chain, courtyard to depot to labs to the tower, with
+  // a fading portal each; the tower, where the episode ends, leads nowhere.
+  const std::vector<std::string> chain = {"map.dat", "depot.dat", "labs.dat", "tower.dat"};
+  for (const std::string& file : chain) ASSERT_TRUE(files.count(file)) << file;
+  for (size_t n = 0; n < chain.size(); ++n) {
     BootEngineForTest();
-    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    ASSERT_EQ(LoadLevel(chain[n].c_str(), -1, -1, 0), 1) << chain[n];
     const PortalTable portals = gEngine.portals;
     const int count = gEngine.transition.portalCount;
-    EXPECT_GT(count, 0) << name;
-    for (int i = 0; i < count; ++i) {
-      const PortalRecord& p = portals.records[i];
-      EXPECT_TRUE(files.count(p.targetName)) << name << " portal " << i << " -> " << p.targetName;
-      (p.fade ? fade : noFade) = true;
-      EXPECT_EQ(LoadLevel(p.targetName, p.destX, p.destY, p.destAngle), 1)
-          << name << " portal " << i << ": destination " << p.destX << "," << p.destY << " of " << p.targetName;
+    if (n + 1 == chain.size()) {
+      EXPECT_EQ(count, 0) << chain[n];
+      continue;
     }
+    ASSERT_EQ(count, 1) << chain[n];
+    const PortalRecord& p = portals.records[0];
+    EXPECT_EQ(std::string(p.targetName), chain[n + 1]) << chain[n];
+    EXPECT_EQ(p.fade, 1) << chain[n];
+    // The player arrives on the next level's start cell.
+    ASSERT_EQ(LoadLevel(p.targetName, p.destX, p.destY, p.destAngle), 1) << chain[n] << " -> " << p.targetName;
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel(chain[n + 1].c_str(), -1, -1, 0), 1);
+    const int nextStart = (gEngine.player.y >> 6) * 32 + (gEngine.player.x >> 6);
+    EXPECT_EQ(static_cast<int>(p.destY) * 32 + static_cast<int>(p.destX), nextStart) << chain[n];
   }
-  EXPECT_TRUE(fade);
-  EXPECT_TRUE(noFade);
 
   // The start level plays its scene on its own: camera moves and turns,
-  // Cyrillic subtitles, a looping sound and a second one, fades, a portal last.
+  // Cyrillic subtitles, a looping sound and a second one, fades; it ends
+  // with the camera back on the start cell, where play begins, and takes
+  // no portal.
   BootEngineForTest();
   ASSERT_EQ(LoadLevel(nullptr, -1, -1, 0), 1);
+  const int32_t startX = gEngine.player.x, startY = gEngine.player.y;
   const SceneState& s = gEngine.scene;
   EXPECT_EQ(s.autostart, 1);
   std::set<int> ops;
   int sounds = 0, loops = 0, cyrillic = 0;
+  int32_t lastMoveX = -1, lastMoveY = -1;
   for (int i = 0; i < s.eventCount; ++i) {
     const SceneEvent& e = gEngine.sceneTables.events[i];
     ops.insert(e.opcode);
@@ -92,12 +103,19 @@ TEST(DemoLevels, LoadLinkAndStartWithTheOpeningScene) {
     }
     if (e.opcode == 4)
       for (const char* p = text; *p; ++p) cyrillic += static_cast<unsigned char>(*p) >= 0xC0;
+    if (e.opcode == 2) {
+      lastMoveX = static_cast<int32_t>(e.a1);
+      lastMoveY = static_cast<int32_t>(e.a2);
+    }
   }
-  for (int op : {2, 3, 4, 6, 7, 8}) EXPECT_TRUE(ops.count(op)) << "opcode " << op;
+  for (int op : {2, 3, 4, 6, 7}) EXPECT_TRUE(ops.count(op)) << "opcode " << op;
+  EXPECT_FALSE(ops.count(8)) << "the opening scene must not carry the player through a portal";
+  EXPECT_EQ(lastMoveX >> 6, startX >> 6);
+  EXPECT_EQ(lastMoveY >> 6, startY >> 6);
   EXPECT_GE(sounds, 2);
   EXPECT_GE(loops, 1);
   EXPECT_GT(cyrillic, 20);
-  EXPECT_EQ(gEngine.sceneTables.events[s.eventCount - 2].opcode, 8);
+  EXPECT_EQ(gEngine.sceneTables.events[s.eventCount - 1].opcode, 0);
 }
 
 TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
@@ -137,7 +155,9 @@ TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
   }
   for (int code : {0, 5, 6, 8, 10}) EXPECT_TRUE(tiles.count(code)) << "tile " << code;
   for (int code : {1, 2, 3, 4, 7, 9}) EXPECT_TRUE(tiles.count(code)) << "wall " << code;
-  for (int kind = 0; kind <= 5; ++kind) EXPECT_TRUE(kinds.count(kind)) << "kind " << kind;
+  // No switch: flipping one changes nothing a player could see.
+  for (int kind = 0; kind <= 4; ++kind) EXPECT_TRUE(kinds.count(kind)) << "kind " << kind;
+  EXPECT_FALSE(kinds.count(5));
   EXPECT_TRUE(inertSprite);
   EXPECT_TRUE(barrelByEnemy);
   EXPECT_EQ(lightTypes, (std::set<int>{0, 1, 4}));
