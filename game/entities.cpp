@@ -120,20 +120,12 @@ void ResetEntityState() {
   for (int i = 0; i < n; ++i) {
     const EntityRecord& rec = gEngine.entities.records[i];
     uint32_t w = rec.behaviour;
+    es.kind[i] = EntityKindOfRecord(rec.texture, w);
     if (w != 0) {
-      es.kind[i] = static_cast<int32_t>(w & 0xFF);
       uint32_t health = (w >> 8) & 0xFF, speed = (w >> 16) & 0xFF, sight = (w >> 24) & 0xFF;
       if (health != 0) es.health[i] = static_cast<int32_t>(health);
       if (speed != 0) es.speed[i] = static_cast<int32_t>(speed);
       if (sight != 0) es.sightRadius[i] = static_cast<int32_t>(sight * 64);
-    } else if (rec.texture == 13) {
-      es.kind[i] = kKindEnemy;
-      es.health[i] = 100;
-      es.speed[i] = 2;
-    } else if (rec.texture == 14) {
-      es.kind[i] = kKindMedkit;
-    } else if (rec.texture == 15) {
-      es.kind[i] = kKindAmmo;
     }
   }
 }

@@ -1,12 +1,9 @@
 // Enemies, pickups, switches and barrels; the player's death and restart.
 #pragma once
 #include <cstdint>
+#include "game/entity_kinds.h"
 #include "world/level_records.h"
 
-enum EntityKind : int32_t {
-  kKindInert = 0, kKindEnemy = 1, kKindMedkit = 2, kKindAmmo = 3, kKindKey = 4,
-  kKindSwitch = 5, kKindBarrel = 6,
-};
 
 struct EntityTable {
   EntityRecord records[kMaxEntities] = {};

@@ -3,6 +3,7 @@
 
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "game/entity_kinds.h"
 #include "hud/overlays.h"
 #include "lighting/light_model.h"
 
@@ -35,7 +36,7 @@ void Decrement(int32_t& t) {
 }
 
 bool IsBarrel(int i) {
-  return gEngine.entityState.kind[i] == kKindBarrel || gEngine.entities.records[i].texture == 11;
+  return gEngine.entityState.kind[i] == kKindBarrel || gEngine.entities.records[i].texture == kBarrelTexture;
 }
 
 // Index of the nearest target in the aim, or -1 for a miss.
@@ -51,7 +52,7 @@ int ChooseTarget(const WeaponRow& row) {
   for (int i = 0; i < n; ++i) {
     const EntityRecord& rec = e.entities.records[i];
     int32_t kind = e.entityState.kind[i];
-    if (kind != kKindEnemy && kind != kKindBarrel && rec.texture != 11) continue;
+    if (kind != kKindEnemy && kind != kKindBarrel && rec.texture != kBarrelTexture) continue;
     if (e.entityState.state[i] == 3 || rec.texture == 0) continue;
     int32_t dx = rec.x - e.player.x, dy = rec.y - e.player.y;
     int32_t v = static_cast<int32_t>(static_cast<uint32_t>(WideMul16(dx, cv)) -

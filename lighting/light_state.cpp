@@ -4,7 +4,7 @@
 
 #include "app/engine_state.h"
 
-const LightingHeader BuiltInLightingHeader = {0, 40, 1, 384, 240, 45, 1, 0};
+const LightingHeader BuiltInLightingHeader = kDefaultLightingHeader;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Lighting settings, the 16 light slots, the lightmap and their animation.
 #pragma once
 #include <cstdint>
+#include "world/level_fields.h"
 #include "world/level_records.h"
 
 struct LightState {
@@ -18,7 +19,7 @@ struct LightState {
 };
 
 extern const LightingHeader BuiltInLightingHeader;
-constexpr uint32_t kDefaultLightmapColour = 0x282828;
+constexpr uint32_t kDefaultLightmapColour = FieldDefault(kFieldLightmapColour);
 
 void ResetLighting();
 void ApplyLevelLighting(const LightingHeader* header, const LightRecord* lights, uint32_t count,

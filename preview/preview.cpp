@@ -14,7 +14,9 @@
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
 #include "scene/scene_presentation.h"
+#include "world/level_fields.h"
 #include "world/level_loader.h"
+#include "world/level_rules.h"
 #include "world/textures.h"
 
 namespace {
@@ -55,7 +57,7 @@ int ServePreviewBlock(uint8_t* view) {
   uint32_t cameraX = LoadWord(kPreviewCameraX);
   uint32_t cameraY = LoadWord(kPreviewCameraY);
   uint32_t cameraAngle = LoadWord(kPreviewCameraAngle);
-  if (cameraX >= 2048 || cameraY >= 2048) return 2;
+  if (!InFieldRange(kFieldWorldPosition, cameraX) || !InFieldRange(kFieldWorldPosition, cameraY)) return 2;
   e.player.x = static_cast<int32_t>(cameraX);
   e.player.y = static_cast<int32_t>(cameraY);
   e.player.angle = static_cast<int32_t>(cameraAngle & 511);
@@ -69,20 +71,12 @@ int ServePreviewBlock(uint8_t* view) {
   e.entities.count = static_cast<int32_t>(entityCount);
 
   CopyFromBlock(e.world.grid.cells, kPreviewMap, kMapCells);
-  for (uint8_t code : e.world.grid.cells) {
-    if (code > 15) return 2;
-  }
+  if (!CheckTileCodes(e.world.grid.cells, nullptr)) return 2;
 
   // All 32 records are copied; only the counted ones must be valid. The
   // per-entity runtime state is left as it is.
   CopyFromBlock(e.entities.records, kPreviewEntities, sizeof(e.entities.records));
-  for (uint32_t i = 0; i < entityCount; ++i) {
-    const EntityRecord& r = e.entities.records[i];
-    if (r.texture >= 16 || static_cast<uint32_t>(r.x) >= 2048 || static_cast<uint32_t>(r.y) >= 2048 ||
-        r.scale > 0x100000) {
-      return 2;
-    }
-  }
+  if (!CheckEntities(e.entities.records, entityCount, nullptr)) return 2;
 
   // The texture area is large: it is taken only when the editor says it changed.
   uint32_t generation = LoadWord(kPreviewTextureGeneration);
@@ -104,10 +98,8 @@ int ServePreviewBlock(uint8_t* view) {
   header.reserved = 0;
   CopyFromBlock(e.staging.lights, kPreviewLights, sizeof(e.staging.lights));
   CopyFromBlock(e.staging.lightmap, kPreviewLightmap, sizeof(e.staging.lightmap));
-  if (ValidateLighting(&header, e.staging.lights, lightCount) == 0) return 2;
-  for (uint32_t colour : e.staging.lightmap) {
-    if (colour > 0xFFFFFF) return 2;
-  }
+  if (!CheckLighting(&header, e.staging.lights, lightCount, nullptr)) return 2;
+  if (!CheckLightmap(e.staging.lightmap, nullptr)) return 2;
   ApplyLevelLighting(&header, e.staging.lights, lightCount, e.staging.lightmap);
 
   // AnimateLights advances the tick first, so the lights show the editor's tick.
@@ -128,7 +120,7 @@ int ServePreviewBlock(uint8_t* view) {
     }
     DrawSceneOverlay();
     uint32_t fade = LoadWord(kPreviewFadeLevel);
-    if (fade > 16) return 2;
+    if (!InFieldRange(kFieldFadeLevel, fade)) return 2;
     e.scene.fadeLevel = static_cast<int32_t>(fade);
     ApplySceneFade();
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "world/level_records.h"
+#include "world/level_rules.h"
 
 struct LevelStaging {
   LevelHeader header;
@@ -14,12 +15,6 @@ struct LevelStaging {
   LightingHeader lightingHeader;
   LightRecord lights[kMaxLevelLights];
   uint32_t lightmap[1024];
-};
-
-// Why a level file was rejected: filled by the loader for the level checker;
-// the game never shows it.
-struct LevelLoadReport {
-  char reason[160];
 };
 
 extern const char kDefaultLevelPath[];  // "assets\map.dat"

@@ -69,6 +69,31 @@ static_assert(sizeof(LightRecord) == 40);
 // Light types and flag bits.
 constexpr uint32_t kLightStatic = 0, kLightSteady = 1, kLightFadeOut = 3, kLightPulse = 4;
 constexpr uint32_t kLightActive = 1, kLightNeedsSight = 2, kLightFlicker = 4;
+constexpr uint32_t kLightFlagsMax = kLightActive | kLightNeedsSight | kLightFlicker;
+
+// One row per light type. A fading light is made by the game (a light put
+// out fades); level files may hold only the others.
+struct LightTypeInfo {
+  uint32_t type;
+  const char* name;  // the word of level sources and tools
+  bool inLevelFiles;
+};
+constexpr LightTypeInfo kLightTypes[] = {
+    {kLightStatic, "static", true},
+    {kLightSteady, "steady", true},
+    {kLightFadeOut, "fadeout", false},
+    {kLightPulse, "pulse", true},
+};
+
+constexpr const LightTypeInfo* FindLightType(uint32_t type) {
+  for (const LightTypeInfo& t : kLightTypes)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+constexpr bool IsLightTypeOfLevelFiles(uint32_t type) {
+  const LightTypeInfo* t = FindLightType(type);
+  return t != nullptr && t->inLevelFiles;
+}
 
 #pragma pack(push, 1)
 struct LevelHeader {
@@ -92,6 +117,9 @@ struct LevelHeader {
 #pragma pack(pop)
 static_assert(sizeof(LevelHeader) == 38);
 
+constexpr int kLevelVersionFirst = 1;
+constexpr int kLevelVersionLast = 5;
+constexpr int kMapSide = 32;  // cells on each side
 constexpr int kMaxEntities = 32;
 constexpr int kMaxPortals = 16;
 constexpr int kMaxSceneEvents = 128;
@@ -99,3 +127,22 @@ constexpr int kMaxSceneTexts = 32;
 constexpr int kMaxLevelLights = 13;
 constexpr int kLightSlots = 16;
 constexpr int kMapCells = 1024;
+
+// Sizes of a level file's sections, in file order: header, map, entities,
+// portals (version 2 and up), scene events and texts (version 4 and up),
+// lighting header, lights and lightmap (version 5).
+constexpr uint32_t kLevelHeaderBytes = sizeof(LevelHeader);
+constexpr uint32_t kMapBytes = kMapCells;
+constexpr uint32_t kLightmapBytes = kMapCells * 4;
+
+// The exact size of a level file whose header holds these counts (counts of
+// sections the version lacks are ignored). 64-bit, so that no count can wrap it.
+constexpr uint64_t LevelFileSize(uint32_t version, uint64_t entities, uint64_t portals, uint64_t events,
+                                 uint64_t texts, uint64_t lights) {
+  uint64_t size = kLevelHeaderBytes + kMapBytes + sizeof(EntityRecord) * entities;
+  if (version >= 2) size += sizeof(PortalRecord) * portals;
+  if (version >= 4) size += sizeof(SceneEvent) * events + sizeof(SceneText) * texts;
+  if (version >= 5) size += sizeof(LightingHeader) + sizeof(LightRecord) * lights + kLightmapBytes;
+  return size;
+}
+static_assert(LevelFileSize(5, 0, 0, 0, 0, 0) == 38 + 1024 + 32 + 4096);

@@ -1,14 +1,7 @@
 // The 32 by 32 tile grid, its queries, line of sight and the built-in level.
 #pragma once
 #include <cstdint>
-
-enum TileCode : uint8_t {
-  kTileEmpty = 0,
-  kTileClosedDoor = 5,
-  kTileOpenDoor = 6,
-  kTileGlass = 8,
-  kTilePortal = 10,
-};
+#include "world/tile_codes.h"
 
 struct MapGrid {
   uint8_t cells[1024];  // cell (cx, cy) is cells[cy * 32 + cx]

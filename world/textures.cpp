@@ -135,22 +135,25 @@ void GenerateTextures() {
   BuildRenderTextures();
 }
 
-void LoadTexturePack() {
-  PlatformHandle file = PlatformOpenFileForReading("assets\\textures\\texturepack.bin");
-  if (file == kNoHandle) return;
-  uint8_t header[8];
-  bool ok = ReadExactly(file, header, 4) && std::memcmp(header, "MRTX", 4) == 0 &&
-            ReadExactly(file, header + 4, 2) && ReadU16(header + 4) == 1 &&
+void LoadTexturePack() { LoadTexturePackFrom(kTexturePackPath); }
+
+int LoadTexturePackFrom(const char* path) {
+  PlatformHandle file = PlatformOpenFileForReading(path);
+  if (file == kNoHandle) return 0;
+  uint8_t header[kTexturePackHeaderBytes];
+  bool ok = ReadExactly(file, header, 4) && std::memcmp(header, kTexturePackMagic, 4) == 0 &&
+            ReadExactly(file, header + 4, 2) && ReadU16(header + 4) == kTexturePackVersion &&
             ReadExactly(file, header + 6, 2);
   uint32_t count = ok ? ReadU16(header + 6) : 0;
-  ok = ok && count >= 1 && count <= 16;
+  ok = ok && count >= 1 && count <= kTexturePackMaxTextures;
   // The whole 64-bit size is compared, so a file 4 GiB longer than its header
   // says cannot pass on its low 32 bits.
-  ok = ok && PlatformFileSize(file) == uint64_t{count} * 65536u + 8u;
-  ok = ok && ReadExactly(file, gEngine.texturePackBuffer.bytes, count * 65536u);
+  ok = ok && PlatformFileSize(file) == TexturePackFileSize(count);
+  ok = ok && ReadExactly(file, gEngine.texturePackBuffer.bytes, count * kTexturePackTextureBytes);
   if (ok) {
-    std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * 65536u);
+    std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * kTexturePackTextureBytes);
     BuildRenderTextures();
   }
   PlatformCloseFile(file);
+  return ok ? 1 : 0;
 }

@@ -13,10 +13,27 @@ struct TextureBank {
 struct PortalTexture {
   uint32_t texels[kTextureTexels];
 };
+// The texture pack file: "MRTX", uint16 version 1, uint16 count 1 to 16,
+// then count textures of 128 by 128 little-endian 0x00RRGGBB texels; texture
+// n replaces slot n of the bank.
+constexpr char kTexturePackMagic[4] = {'M', 'R', 'T', 'X'};
+constexpr uint32_t kTexturePackVersion = 1;
+constexpr uint32_t kTexturePackHeaderBytes = 8;
+constexpr uint32_t kTexturePackMaxTextures = 16;
+constexpr uint32_t kTexturePackTextureBytes = kTextureTexels * 4;
+constexpr uint64_t TexturePackFileSize(uint32_t count) {
+  return kTexturePackHeaderBytes + uint64_t{count} * kTexturePackTextureBytes;
+}
+constexpr const char kTexturePackPath[] = "assets\\textures\\texturepack.bin";
+
 struct TexturePackBuffer {
-  uint8_t bytes[16 * 65536];
+  uint8_t bytes[kTexturePackMaxTextures * kTexturePackTextureBytes];
 };
 
 void GenerateTextures();
 void GenerateSpriteTextures();
+// The game's pack at kTexturePackPath, if there is one.
 void LoadTexturePack();
+// A pack from any path: 1 when it was taken into the bank, 0 when the file
+// is missing or breaks a rule (the bank is then left as it was).
+int LoadTexturePackFrom(const char* path);

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "game/entity_kinds.h"
 #include "hud/draw.h"
 #include "tools/level/commands.h"
 #include "tools/levelsrc/engine_view.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
+#include "world/level_fields.h"
+#include "world/tile_codes.h"
 
 namespace {
 
@@ -42,17 +45,6 @@ void MapHelp(FILE* out) {
                "rejected or the picture cannot be written, 2 on a usage error.\n");
 }
 
-struct KindStyle {
-  const char* name;
-  char letter;
-  uint32_t colour;
-};
-// Indexed by EntityKind; the last entry is an inert entity with the barrel sprite.
-constexpr KindStyle kKindStyles[] = {
-    {"sprite (inert)", 'o', 0xA0A0A0}, {"enemy", 'E', 0xFF3030}, {"medkit", '+', 0x30E040},
-    {"ammo", 'A', 0xFFE030},           {"key", 'K', 0x30E0FF},   {"switch", 'S', 0xFF9020},
-    {"barrel", 'B', 0xC07030},
-};
 
 class Canvas {
  public:
@@ -131,19 +123,17 @@ uint32_t Darken(uint32_t c, int num, int den) {
 }
 
 const char* LightTypeName(uint32_t type) {
-  switch (type) {
-    case kLightStatic: return "static";
-    case kLightSteady: return "steady";
-    case kLightPulse: return "pulse";
-    default: return "other";
-  }
+  const LightTypeInfo* t = FindLightType(type);
+  return t ? t->name : "other";
 }
 
-int KindStyleOf(int i) {
+// The kind an entity is drawn as: its kind, or a barrel for an inert entity
+// with the barrel's texture (it explodes when shot all the same).
+const EntityKindInfo& KindOf(int i) {
   const EngineState& g = gEngine;
-  int kind = g.entityState.kind[i];
-  if (kind >= 1 && kind <= 6) return kind;
-  return g.entities.records[i].texture == 11 ? 6 : 0;
+  const EntityKindInfo* kind = FindEntityKind(static_cast<uint32_t>(g.entityState.kind[i]));
+  if (kind != nullptr && kind->kind != kKindInert) return *kind;
+  return *FindEntityKind(g.entities.records[i].texture == kBarrelTexture ? kKindBarrel : kKindInert);
 }
 
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -163,8 +153,8 @@ Image DrawMap(int s, const std::string& title) {
   std::vector<std::pair<std::string, uint32_t>> panel;
   panel.push_back({title, 0xFFFFFF});
   panel.push_back({Format("start %d,%d angle %d", g.player.x >> 6, g.player.y >> 6, g.player.angle), 0x40FF40});
-  static const char* const kModes[] = {"off", "baked", "dynamic"};
-  panel.push_back({Format("lighting %s, flashlight %s", g.light.LightingMode >= 0 && g.light.LightingMode < 3 ? kModes[g.light.LightingMode] : "?",
+  const uint32_t mode = static_cast<uint32_t>(g.light.LightingMode);
+  panel.push_back({Format("lighting %s, flashlight %s", mode < kLightingModeCount ? kLightingModeNames[mode] : "?",
                           g.light.flashlightOn ? "on" : "off"),
                    0xC0C0C0});
   panel.push_back({"", 0});
@@ -187,11 +177,15 @@ Image DrawMap(int s, const std::string& title) {
                      (l.colour & 0xFFFFFF) | 0x404040});
   }
   panel.push_back({Format("entities: %d", g.entities.count), 0xFFFFFF});
-  int perKind[7] = {};
+  int perKind[kEntityKindCount] = {};
   for (int i = 0; i < g.entities.count; ++i)
-    if (g.entities.records[i].texture != 0) perKind[KindStyleOf(i)]++;
+    if (g.entities.records[i].texture != 0) perKind[KindOf(i).kind]++;
+  // The legend lists the kinds by number.
   const size_t legendAt = panel.size();
-  for (int k = 0; k < 7; ++k) panel.push_back({Format("   %s: %d", kKindStyles[k].name, perKind[k]), kKindStyles[k].colour});
+  for (int k = 0; k < kEntityKindCount; ++k) {
+    const EntityKindInfo& kind = *FindEntityKind(static_cast<uint32_t>(k));
+    panel.push_back({Format("   %s: %d", kind.name, perKind[k]), kind.mapColour});
+  }
 
   const int panelWidth = 40 * 8;
   const int height = std::max(side, static_cast<int>(panel.size()) * 11 + 8);
@@ -202,21 +196,22 @@ Image DrawMap(int s, const std::string& title) {
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx) {
       const int code = g.world.grid.cells[cy * 32 + cx];
+      const TileRole role = kTiles[code & 15].role;
       const int x0 = cx * s, y0 = cy * s;
       const uint32_t floor = g.light.Lightmap[cy * 32 + cx] | 0x101010;
       for (int v = 0; v < s; ++v)
         for (int u = 0; u < s; ++u) {
           uint32_t colour;
-          if (code == 0 || code == 6) colour = (u == 0 || v == 0) ? Darken(floor, 3, 4) : floor;
-          else if (code == 8) colour = ((floor & 0xFEFEFE) >> 1) + 0x305070;
-          else if (code == 10) colour = Texel(g.portalTexture.texels, u, v, s);
+          if (role == kRoleEmpty || role == kRoleOpenDoor) colour = (u == 0 || v == 0) ? Darken(floor, 3, 4) : floor;
+          else if (role == kRoleGlass) colour = ((floor & 0xFEFEFE) >> 1) + 0x305070;
+          else if (role == kRolePortal) colour = Texel(g.portalTexture.texels, u, v, s);
           else colour = Darken(Texel(g.textures.slots[code & 15], u, v, s), 7, 8);
           c.Put(x0 + u, y0 + v, colour);
         }
       const int t = std::max(1, s / 8);
-      if (code == 5) c.Frame(x0, y0, s, s, t, 0xFF9020);
-      if (code == 6) c.Frame(x0 + t, y0 + t, s - 2 * t, s - 2 * t, 1, 0xFF9020);
-      if (code == 8) c.Frame(x0, y0, s, s, 1, 0x80D0FF);
+      if (role == kRoleClosedDoor) c.Frame(x0, y0, s, s, t, 0xFF9020);
+      if (role == kRoleOpenDoor) c.Frame(x0 + t, y0 + t, s - 2 * t, s - 2 * t, 1, 0xFF9020);
+      if (role == kRoleGlass) c.Frame(x0, y0, s, s, 1, 0x80D0FF);
     }
 
   // Lights: radius circles (dotted static, dashed pulse, solid steady).
@@ -242,10 +237,10 @@ Image DrawMap(int s, const std::string& title) {
   for (int i = 0; i < g.entities.count; ++i) {
     const EntityRecord& e = g.entities.records[i];
     if (e.texture == 0) continue;
-    const KindStyle& k = kKindStyles[KindStyleOf(i)];
+    const EntityKindInfo& k = KindOf(i);
     const double ex = e.x * s / 64.0, ey = e.y * s / 64.0;
-    c.Disc(ex, ey, std::max(3.0, s * 0.4), k.colour, 0x000000);
-    if (s >= 12) c.Text(static_cast<int>(ex) - 4, static_cast<int>(ey) - 4, std::string(1, k.letter), 0xFFFFFF);
+    c.Disc(ex, ey, std::max(3.0, s * 0.4), k.mapColour, 0x000000);
+    if (s >= 12) c.Text(static_cast<int>(ex) - 4, static_cast<int>(ey) - 4, std::string(1, k.mapLetter), 0xFFFFFF);
   }
 
   // The start: an arrow along the view angle.
@@ -264,9 +259,9 @@ Image DrawMap(int s, const std::string& title) {
   for (size_t i = 0; i < panel.size(); ++i) {
     const int y = 6 + static_cast<int>(i) * 11;
     if (i >= legendAt) {
-      const KindStyle& k = kKindStyles[i - legendAt];
-      c.Disc(panelX + 8, y + 4, 5, k.colour, 0x000000);
-      c.Text(panelX + 5, y, std::string(1, k.letter), 0xFFFFFF);
+      const EntityKindInfo& k = *FindEntityKind(static_cast<uint32_t>(i - legendAt));
+      c.Disc(panelX + 8, y + 4, 5, k.mapColour, 0x000000);
+      c.Text(panelX + 5, y, std::string(1, k.mapLetter), 0xFFFFFF);
     }
     c.Text(panelX, y, panel[i].first, panel[i].second);
   }

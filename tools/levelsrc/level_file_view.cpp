@@ -13,16 +13,6 @@ void ReadRecords(const uint8_t*& p, uint32_t count, std::vector<T>& out) {
   p += sizeof(T) * count;
 }
 
-// The number of bytes a level file of that version and those counts has.
-uint64_t ExpectedFileSize(uint32_t version, uint32_t entities, uint32_t portals, uint32_t events, uint32_t texts,
-                          uint32_t lights) {
-  uint64_t size = sizeof(LevelHeader) + 1024u + sizeof(EntityRecord) * uint64_t{entities} +
-                  sizeof(PortalRecord) * uint64_t{portals} + sizeof(SceneEvent) * uint64_t{events} +
-                  sizeof(SceneText) * uint64_t{texts};
-  if (version == 5) size += sizeof(LightingHeader) + sizeof(LightRecord) * uint64_t{lights} + 4096u;
-  return size;
-}
-
 }  // namespace
 
 bool ReadLevelFileView(const std::vector<uint8_t>& b, LevelFileView& v, std::string& error) {
@@ -33,7 +23,7 @@ bool ReadLevelFileView(const std::vector<uint8_t>& b, LevelFileView& v, std::str
   std::memcpy(&v.header, b.data(), sizeof v.header);
   const LevelHeader& h = v.header;
   v.version = h.version;
-  if (v.version < 1 || v.version > 5) {
+  if (v.version < kLevelVersionFirst || v.version > kLevelVersionLast) {
     error = "unknown level version " + std::to_string(v.version);
     return false;
   }
@@ -48,7 +38,7 @@ bool ReadLevelFileView(const std::vector<uint8_t>& b, LevelFileView& v, std::str
     error = "a record count is above its limit";
     return false;
   }
-  const uint64_t expected = ExpectedFileSize(v.version, E, P, S, T, L);
+  const uint64_t expected = LevelFileSize(v.version, E, P, S, T, L);
   if (b.size() != expected) {
     error = "the file is " + std::to_string(b.size()) + " bytes, its header asks for " + std::to_string(expected);
     return false;

@@ -7,13 +7,28 @@
 #include <optional>
 
 #include "app/text1251.h"
+#include "game/entity_kinds.h"
+#include "world/level_fields.h"
 #include "world/level_records.h"
+#include "world/tile_codes.h"
 #include "scene/scene_player.h"
 #include "tools/levelsrc/level_file_view.h"
 #include "tools/levelsrc/lightmap_bake.h"
 #include "tools/levelsrc/nearest_word.h"
 
-const char kTileLegend[17] = ".#=%+Dd|G@Pbsxyz";
+namespace {
+struct TileLegend {
+  char chars[kTileCodeCount + 1];
+};
+constexpr TileLegend MakeTileLegend() {
+  TileLegend legend = {};
+  for (int code = 0; code < kTileCodeCount; ++code) legend.chars[code] = kTiles[code].sourceChar;
+  return legend;
+}
+constexpr TileLegend kLegend = MakeTileLegend();
+}  // namespace
+
+const char* const kTileLegend = kLegend.chars;
 
 namespace {
 
@@ -21,22 +36,23 @@ namespace {
 
 struct LevelData {
   int version = 5;
-  int startX = 2, startY = 2, startAngle = 0;
-  uint32_t ceiling = 0x383838, floor = 0x222222;
+  int startX = static_cast<int>(FieldDefault(kFieldStartCell)), startY = static_cast<int>(FieldDefault(kFieldStartCell));
+  int startAngle = static_cast<int>(FieldDefault(kFieldAngle));
+  uint32_t ceiling = FieldDefault(kFieldCeilingColour), floor = FieldDefault(kFieldFloorColour);
   // Header fields that the version ignores; kept so that a dump builds back
   // to the same bytes.
   uint32_t rawPortalCount = 0, rawEventCount = 0, rawTextCount = 0, rawSceneFlags = 0;
   uint32_t rawLightCount = 0, rawReserved = 0;
   uint32_t sceneFlags = 0;
-  uint8_t map[1024] = {};
+  uint8_t map[kMapCells] = {};
   std::vector<EntityRecord> entities;
   std::vector<PortalRecord> portals;
   std::vector<SceneEvent> events;
   std::vector<SceneText> texts;
   std::vector<std::string> textNames;
-  LightingHeader lighting = {0, 40, 1, 384, 240, 45, 1, 0};
+  LightingHeader lighting = kDefaultLightingHeader;
   std::vector<LightRecord> lights;
-  uint32_t lightmap[1024] = {};
+  uint32_t lightmap[kMapCells] = {};
 };
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -86,53 +102,26 @@ std::vector<uint8_t> Serialise(const LevelData& d) {
 
 // ------------------------------------------------------------- vocabulary
 
-struct KindDefault {
-  const char* name;
-  uint32_t texture;
-  uint32_t behaviour;
-};
-constexpr KindDefault kKinds[] = {
-    {"enemy", 13, 0}, {"medkit", 14, 0}, {"ammo", 15, 0}, {"key", 12, 4},
-    {"switch", 10, 5}, {"barrel", 11, 0}, {"sprite", 12, 0},
-};
-const KindDefault* FindKind(const std::string& name) {
-  for (const KindDefault& k : kKinds)
+const EntityKindInfo* FindKind(const std::string& name) {
+  for (const EntityKindInfo& k : kEntityKinds)
     if (name == k.name) return &k;
   return nullptr;
 }
-// The kind name a dump uses for an entity; options then restore any difference.
-const KindDefault& KindForDump(uint32_t texture, uint32_t behaviour) {
-  for (const KindDefault& k : kKinds)
-    if (k.texture == texture && k.behaviour == behaviour) return k;
-  if (behaviour != 0) {
-    switch (behaviour & 0xFF) {
-      case 1: return kKinds[0];
-      case 2: return kKinds[1];
-      case 3: return kKinds[2];
-      case 4: return kKinds[3];
-      case 5: return kKinds[4];
-      case 6: return kKinds[5];
-      default: return kKinds[6];
-    }
-  }
-  switch (texture) {
-    case 13: return kKinds[0];
-    case 14: return kKinds[1];
-    case 15: return kKinds[2];
-    case 11: return kKinds[5];
-    default: return kKinds[6];
-  }
+// The kind word a dump uses for an entity: the kind whose texture and
+// behaviour word it has, else the kind its behaviour word names, else an
+// inert sprite; options then restore any difference.
+const EntityKindInfo& KindForDump(uint32_t texture, uint32_t behaviour) {
+  for (const EntityKindInfo& k : kEntityKinds)
+    if (k.texture == texture && k.sourceBehaviour == behaviour) return k;
+  if (behaviour != 0)
+    if (const EntityKindInfo* k = FindEntityKind(behaviour & 0xFF)) return *k;
+  return *FindEntityKind(kKindInert);
 }
 
 const std::vector<std::string> kStatementNames = {"version", "start", "ceiling", "floor", "map", "entity", "portal",
                                                  "scene", "text", "event", "lighting", "light", "lightmap", "header"};
 constexpr const char* kOpNames[] = {"end", "wait", "move", "turn", "show", "hide", "sound", "fade", "portal"};
-constexpr const char* kModeNames[] = {"off", "baked", "dynamic"};
-struct TypeName {
-  const char* name;
-  uint32_t type;
-};
-constexpr TypeName kLightTypes[] = {{"static", 0}, {"steady", 1}, {"fadeout", 3}, {"pulse", 4}};
+const auto& kModeNames = kLightingModeNames;
 
 // ---------------------------------------------------------------- tokens
 
@@ -314,7 +303,7 @@ class Parser {
   LevelSourcePlaces* places_;
   bool sawMap_ = false;
   bool bake_ = false;
-  uint32_t lightmapDefault_ = 0x282828;
+  uint32_t lightmapDefault_ = FieldDefault(kFieldLightmapColour);
   struct CellColour { int x0, y0, x1, y1; uint32_t colour; };
   std::vector<CellColour> cellColours_;
 };
@@ -500,7 +489,7 @@ std::optional<ParseFailure> Parser::Statement(std::vector<Token>& tk) {
     if (sawStatement) return ParseFailure{head.column, "version must be the first statement"};
     int64_t v;
     if (tk.size() != 2) return ParseFailure{head.column, "version takes one number, 1 to 5"};
-    if (auto f = Number(tk[1], 1, 5, v, "version")) return f;
+    if (auto f = Number(tk[1], kLevelVersionFirst, kLevelVersionLast, v, "version")) return f;
     d_.version = static_cast<int>(v);
     sawVersion = sawStatement = true;
     if (places_) places_->version = Record(tk, nullptr, {{"version", 1}});
@@ -597,18 +586,18 @@ std::optional<ParseFailure> Parser::TakeWord(Options& o, const char* word, bool&
 std::optional<ParseFailure> Parser::EntityStatement(const std::vector<Token>& tk) {
   const Token& head = tk[0];
   if (d_.entities.size() >= static_cast<size_t>(kMaxEntities))
-    return ParseFailure{head.column, "a level holds at most 32 entities"};
+    return ParseFailure{head.column, "a level holds at most " + std::to_string(kMaxEntities) + " entities"};
   if (tk.size() < 4)
     return ParseFailure{head.column, "entity takes a kind and a position: entity enemy 100 200, or entity enemy cell 3 4"};
-  const KindDefault* kind = FindKind(tk[1].text);
+  const EntityKindInfo* kind = FindKind(tk[1].text);
   if (!kind) {
     std::vector<std::string> names;
-    for (const KindDefault& k : kKinds) names.push_back(k.name);
+    for (const EntityKindInfo& k : kEntityKinds) names.push_back(k.name);
     return ParseFailure{tk[1].column, "unknown entity kind \"" + tk[1].text + "\"" + UnknownWordHint(tk[1].text, names)};
   }
   EntityRecord e = {};
   e.texture = kind->texture;
-  e.behaviour = kind->behaviour;
+  e.behaviour = kind->sourceBehaviour;
   size_t next = 4;
   int64_t x, y;
   const bool atCell = tk[2].text == "cell";
@@ -632,7 +621,7 @@ std::optional<ParseFailure> Parser::EntityStatement(const std::vector<Token>& tk
   if (auto f = TakeNumber(o, "sight", 0, 255, sight)) return f;
   if (health >= 0 || speed >= 0 || sight >= 0) {
     uint32_t kindByte = e.behaviour & 0xFF;
-    if (kindByte == 0 && kind == &kKinds[0]) kindByte = 1;
+    if (kindByte == 0 && kind->kind == kKindEnemy) kindByte = kKindEnemy;
     e.behaviour = kindByte | (static_cast<uint32_t>(health < 0 ? 0 : health) << 8) |
                   (static_cast<uint32_t>(speed < 0 ? 0 : speed) << 16) |
                   (static_cast<uint32_t>(sight < 0 ? 0 : sight) << 24);
@@ -686,7 +675,7 @@ std::optional<ParseFailure> Parser::PortalStatement(const std::vector<Token>& tk
   const Token& head = tk[0];
   if (auto f = NeedVersion(head, 2)) return f;
   if (d_.portals.size() >= static_cast<size_t>(kMaxPortals))
-    return ParseFailure{head.column, "a level holds at most 16 portals"};
+    return ParseFailure{head.column, "a level holds at most " + std::to_string(kMaxPortals) + " portals"};
   if (tk.size() < 7 || !tk[3].isString || tk[4].text != "to")
     return ParseFailure{head.column, "portal takes: portal CX CY \"target.dat\" to DX DY [angle=A] [fade]"};
   PortalRecord p = {};
@@ -724,7 +713,7 @@ std::optional<ParseFailure> Parser::TextStatement(const std::vector<Token>& tk) 
   const Token& head = tk[0];
   if (auto f = NeedVersion(head, 4)) return f;
   if (d_.texts.size() >= static_cast<size_t>(kMaxSceneTexts))
-    return ParseFailure{head.column, "a level holds at most 32 scene texts"};
+    return ParseFailure{head.column, "a level holds at most " + std::to_string(kMaxSceneTexts) + " scene texts"};
   if (tk.size() < 3 || tk[1].isString || !tk[2].isString)
     return ParseFailure{head.column, "text takes a name and a string: text hello \"Привет\""};
   for (const std::string& n : d_.textNames)
@@ -747,7 +736,7 @@ std::optional<ParseFailure> Parser::EventStatement(const std::vector<Token>& tk)
   const Token& head = tk[0];
   if (auto f = NeedVersion(head, 4)) return f;
   if (d_.events.size() >= static_cast<size_t>(kMaxSceneEvents))
-    return ParseFailure{head.column, "a scene holds at most 128 events"};
+    return ParseFailure{head.column, "a scene holds at most " + std::to_string(kMaxSceneEvents) + " events"};
   if (tk.size() < 3) return ParseFailure{head.column, "event takes a tick and an action: event 0 wait 60"};
   SceneEvent e = {};
   int64_t v;
@@ -824,7 +813,7 @@ std::optional<ParseFailure> Parser::LightingStatement(const std::vector<Token>& 
     Token t = mode->second;
     o.values.erase(mode);
     bool named = false;
-    for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t i = 0; i < kLightingModeCount; ++i)
       if (t.text == kModeNames[i]) {
         h.mode = i;
         named = true;
@@ -862,11 +851,11 @@ std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk)
   const Token& head = tk[0];
   if (auto f = NeedVersion(head, 5)) return f;
   if (d_.lights.size() >= static_cast<size_t>(kMaxLevelLights))
-    return ParseFailure{head.column, "a level holds at most 13 lights"};
+    return ParseFailure{head.column, "a level holds at most " + std::to_string(kMaxLevelLights) + " lights"};
   if (tk.size() < 4) return ParseFailure{head.column, "light takes a type and a position: light pulse 100 200 radius=200"};
   LightRecord l = {};
   bool named = false;
-  for (const TypeName& t : kLightTypes)
+  for (const LightTypeInfo& t : kLightTypes)
     if (tk[1].text == t.name) {
       l.type = t.type;
       named = true;
@@ -876,7 +865,7 @@ std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk)
     if (tk[1].text.rfind("type", 0) == 0 && ParseNumber(tk[1].text.substr(4), v) && v >= 0) l.type = static_cast<uint32_t>(v);
     else {
       std::vector<std::string> names;
-      for (const TypeName& t : kLightTypes) names.push_back(t.name);
+      for (const LightTypeInfo& t : kLightTypes) names.push_back(t.name);
       return ParseFailure{tk[1].column, "unknown light type \"" + tk[1].text + "\"" + UnknownWordHint(tk[1].text, names)};
     }
   }
@@ -898,9 +887,9 @@ std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk)
   }
   Options o;
   if (auto f = SplitOptions(tk, next, o)) return f;
-  l.radius = 256;
-  l.baseIntensity = 200;
-  l.colour = 0xFFFFFF;
+  l.radius = FieldDefault(kFieldLightRadius);
+  l.baseIntensity = FieldDefault(kFieldLightIntensity);
+  l.colour = FieldDefault(kFieldLightColour);
   if (auto f = TakeU32(o, "radius", l.radius)) return f;
   if (auto f = TakeU32(o, "intensity", l.baseIntensity)) return f;
   l.currentIntensity = l.baseIntensity;
@@ -1147,7 +1136,7 @@ bool DumpMap(const LevelFileView& v, std::string& s, std::string& error) {
 bool DumpEntities(const LevelFileView& v, std::string& s, std::string& error) {
   for (size_t i = 0; i < v.entities.size(); ++i) {
     const EntityRecord& e = v.entities[i];
-    const KindDefault& k = KindForDump(e.texture, e.behaviour);
+    const EntityKindInfo& k = KindForDump(e.texture, e.behaviour);
     const int32_t x = v.EntityX(i), y = v.EntityY(i);
     std::string extra;
     if (v.version == 1) {
@@ -1162,7 +1151,7 @@ bool DumpEntities(const LevelFileView& v, std::string& s, std::string& error) {
     s += std::string("entity ") + k.name + " " + std::to_string(x) + " " + std::to_string(y);
     if (e.texture != k.texture) s += " texture=" + std::to_string(e.texture);
     if (e.scale != 0) s += " scale=" + Hex(e.scale);
-    if (e.behaviour != k.behaviour) s += " behaviour=" + Hex(e.behaviour);
+    if (e.behaviour != k.sourceBehaviour) s += " behaviour=" + Hex(e.behaviour);
     if (e.distanceSq != 0) s += " distance=" + std::to_string(e.distanceSq);
     s += extra + "\n";
   }
@@ -1231,8 +1220,7 @@ void DumpScene(const LevelFileView& v, std::string& s) {
 
 std::string LightText(const LightRecord& l) {
   std::string type = "type" + std::to_string(l.type);
-  for (const TypeName& t : kLightTypes)
-    if (t.type == l.type) type = t.name;
+  if (const LightTypeInfo* t = FindLightType(l.type)) type = t->name;
   std::string s = "light " + type + " " + std::to_string(l.x) + " " + std::to_string(l.y) +
                   " radius=" + std::to_string(l.radius) + " intensity=" + std::to_string(l.baseIntensity);
   if (l.currentIntensity != l.baseIntensity) s += " current=" + std::to_string(l.currentIntensity);
@@ -1253,7 +1241,7 @@ std::string LightText(const LightRecord& l) {
 void DumpLighting(const LevelFileView& v, std::string& s) {
   if (!v.hasLighting) return;
   const LightingHeader& lh = v.lighting;
-  s += "lighting mode=" + (lh.mode < 3 ? std::string(kModeNames[lh.mode]) : std::to_string(lh.mode)) +
+  s += "lighting mode=" + (lh.mode < kLightingModeCount ? std::string(kModeNames[lh.mode]) : std::to_string(lh.mode)) +
        " ambient=" + std::to_string(lh.ambient) + " flashlight=" +
        (lh.flashlightOn == 1 ? std::string("on") : lh.flashlightOn == 0 ? std::string("off") : std::to_string(lh.flashlightOn)) +
        " range=" + std::to_string(lh.flashlightRange) + " intensity=" + std::to_string(lh.flashlightIntensity) +

@@ -56,7 +56,7 @@ bool ParseLevelSource(const std::string& text, std::vector<uint8_t>& bytes, Leve
 bool DumpLevelFile(const std::vector<uint8_t>& bytes, std::string& text, std::string& error);
 
 // The tile legend: one character per tile code 0 to 15.
-extern const char kTileLegend[17];
+extern const char* const kTileLegend;
 
 // One word of a source line: a word, number or colour, or a string with its
 // contents as written between the quotes (escapes kept).

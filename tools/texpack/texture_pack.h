@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "tools/levelsrc/bmp_image.h"
+#include "world/textures.h"
 
-constexpr int kTextureSide = 128;
-constexpr int kPackMaxTextures = 16;
-constexpr size_t kTextureBytes = kTextureSide * kTextureSide * 4;
+constexpr int kTextureSide = kTextureSize;
+constexpr int kPackMaxTextures = kTexturePackMaxTextures;
+constexpr size_t kTextureBytes = kTexturePackTextureBytes;
 
 // Empty when the image can be a texture, else why not ("the image is 64x64,
 // textures must be 128x128").
