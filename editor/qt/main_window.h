@@ -1,0 +1,102 @@
+// The editor's main window: menus, the tool bar, the map in the middle and
+// the docks around it. Further docks (in their own files) are added with
+// AddDock and follow the shared EditorModel.
+#pragma once
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+#include <string>
+
+#include "editor/core/tile_tools.h"
+#include "editor/qt/editor_model.h"
+
+class QActionGroup;
+class QLabel;
+class QMenu;
+
+namespace editor {
+
+class InspectorDock;
+class LiveViewDock;
+class MapView;
+class PaletteDock;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  struct Options {
+    std::string enginePath;  // the murok program that serves the live view
+    bool startEngine = true;
+  };
+  // What to do with unsaved changes before they would be lost.
+  enum class Unsaved { kSave, kDiscard, kCancel };
+
+  explicit MainWindow(Options options, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  EditorModel& model() { return model_; }
+  MapView* mapView() { return map_; }
+  LiveViewDock* liveView() { return liveView_; }
+  InspectorDock* inspector() { return inspector_; }
+
+  // Adds a dock and a menu item in View that shows and hides it.
+  void AddDock(QDockWidget* dock, Qt::DockWidgetArea area);
+  // An action by its object name ("undo", "toolRectangle", ...), for tests and docks.
+  QAction* action(const QString& name) const { return actions_.value(name); }
+
+  // File commands without dialogs; false with the reason shown.
+  bool openFile(const QString& path);
+  bool saveFileAs(const QString& path);
+  bool save();
+  void newLevel();
+  QString lastError() const { return lastError_; }
+
+  // Replaces the question asked before unsaved changes are lost (tests answer it).
+  void setUnsavedPrompt(std::function<Unsaved()> prompt) { unsavedPrompt_ = std::move(prompt); }
+  // The list shown by Help > Keys: pairs of keys and what they do.
+  QList<QPair<QString, QString>> keyList() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys,
+                     std::function<void()> run, const QString& tip = QString());
+  void buildMenus();
+  void buildToolBar();
+  bool confirmUnsaved();
+  void updateTitle();
+  void updateHistoryActions();
+  void loadTextures();
+  void addRecent(const QString& path);
+  void rebuildRecentMenu();
+  void showKeys();
+  void report(const QString& message, int ms = 6000);
+
+  // Edit commands on the selection.
+  void copySelection();
+  void cutSelection();
+  void paste();
+  void deleteSelection();
+  void duplicateSelection();
+  void transformSelection(TileClip (*transform)(const TileClip&), const QString& verb);
+  void selectAll();
+
+  Options options_;
+  EditorModel model_;
+  MapView* map_ = nullptr;
+  PaletteDock* palette_ = nullptr;
+  InspectorDock* inspector_ = nullptr;
+  LiveViewDock* liveView_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QLabel* hover_ = nullptr;
+  QActionGroup* tools_ = nullptr;
+  QMap<QString, QAction*> actions_;
+  QList<QAction*> keyedActions_;
+  TileClip clipboard_;
+  QString lastError_;
+  std::function<Unsaved()> unsavedPrompt_;
+};
+
+}  // namespace editor

@@ -1,0 +1,572 @@
+#include "editor/qt/map_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "editor/core/edits.h"
+#include "editor/core/vocabulary.h"
+
+namespace editor {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QColor FromRgb(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// Disc colours and letters of the entity kinds (sprite, enemy, medkit, ammo, key, switch, barrel).
+const QColor kKindColours[kEntityKindCount] = {QColor(170, 170, 170), QColor(230, 60, 50),  QColor(240, 240, 240),
+                                               QColor(220, 180, 40),  QColor(250, 210, 60), QColor(80, 160, 240),
+                                               QColor(160, 100, 50)};
+const char kKindLetters[kEntityKindCount] = {'o', 'E', '+', 'A', 'K', 'S', 'B'};
+
+double AngleRadians(int angle) { return (angle & 511) * 2.0 * kPi / 512.0; }
+
+}  // namespace
+
+MapView::MapView(EditorModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setObjectName("mapView");
+  textureColours_.assign(16, QColor(128, 128, 128));
+  auto repaint = [this] { update(); };
+  connect(model_, &EditorModel::levelChanged, this, repaint);
+  connect(model_, &EditorModel::selectionChanged, this, repaint);
+  connect(model_, &EditorModel::viewChanged, this, repaint);
+  connect(model_, &EditorModel::toolChanged, this, [this] {
+    const Tool t = model_->tool();
+    if (t != Tool::kPick) toolBeforePick_ = t;
+    setCursor(t == Tool::kSelect ? Qt::ArrowCursor : t == Tool::kPick ? Qt::PointingHandCursor : Qt::CrossCursor);
+  });
+  setCursor(Qt::CrossCursor);
+}
+
+void MapView::setTextureColours(const std::vector<uint32_t>& colours) {
+  textureColours_.clear();
+  for (uint32_t c : colours) textureColours_.push_back(FromRgb(c));
+  textureColours_.resize(16, QColor(128, 128, 128));
+  update();
+}
+
+QColor MapView::tileColour(uint8_t code) const {
+  if (code == 0) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
+  if (code == 6) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
+  if (code == 8) return QColor(120, 190, 230);
+  if (code == 10) return QColor(90, 20, 90);
+  return textureColours_[code & 15];
+}
+
+// ---- Geometry --------------------------------------------------------------------
+
+QPoint MapView::cellCentre(int cx, int cy) const {
+  return QPointF(origin_.x() + (cx + 0.5) * zoom_, origin_.y() + (cy + 0.5) * zoom_).toPoint();
+}
+
+QPoint MapView::worldPoint(int x, int y) const {
+  return QPointF(origin_.x() + x * zoom_ / 64.0, origin_.y() + y * zoom_ / 64.0).toPoint();
+}
+
+QPointF MapView::toWorld(QPointF w) const { return (w - origin_) * (64.0 / zoom_); }
+
+Cell MapView::cellAt(QPointF w) const {
+  const QPointF g = (w - origin_) / zoom_;
+  return Cell{static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y()))};
+}
+
+WorldPoint MapView::worldAt(QPointF w) const {
+  const QPointF p = toWorld(w);
+  return WorldPoint{std::clamp(static_cast<int>(std::lround(p.x())), 0, 2047),
+                    std::clamp(static_cast<int>(std::lround(p.y())), 0, 2047)};
+}
+
+void MapView::zoomBy(double factor, QPointF around) {
+  const double z = std::clamp(zoom_ * factor, 4.0, 96.0);
+  origin_ = around - (around - origin_) * (z / zoom_);
+  zoom_ = z;
+  fitted_ = true;
+  update();
+}
+
+void MapView::fitToWindow() {
+  zoom_ = std::max(4.0, std::floor((std::min(width(), height()) - 16) / 32.0));
+  origin_ = QPointF((width() - 32 * zoom_) / 2, (height() - 32 * zoom_) / 2);
+  fitted_ = true;
+  update();
+}
+
+void MapView::resizeEvent(QResizeEvent*) {
+  if (!fitted_) {
+    fitToWindow();
+    fitted_ = false;  // keep fitting until the author zooms or pans
+  }
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void MapView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(40, 42, 48));
+  drawTiles(p);
+  p.setRenderHint(QPainter::Antialiasing);
+  drawObjects(p);
+  drawCamera(p);
+  drawSelectionAndDrag(p);
+}
+
+void MapView::drawTiles(QPainter& p) const {
+  const LevelData& level = model_->level();
+  const double z = zoom_;
+  QFont small = font();
+  small.setPixelSize(std::max(7, static_cast<int>(z * 0.45)));
+  p.setFont(small);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const uint8_t code = level.Tile(x, y);
+      const QRectF r(origin_.x() + x * z, origin_.y() + y * z, z, z);
+      p.fillRect(r, tileColour(code));
+      const double inset = std::max(1.5, z * 0.12);
+      switch (kTiles[code].role) {
+        case TileRole::kClosedDoor: {
+          p.fillRect(r.adjusted(0, z * 0.38, 0, -z * 0.38), QColor(255, 150, 30));
+          p.setPen(QPen(QColor(255, 150, 30), std::max(1.0, z / 10)));
+          p.drawRect(r.adjusted(inset, inset, -inset, -inset));
+          break;
+        }
+        case TileRole::kOpenDoor:
+          p.setPen(QPen(QColor(255, 150, 30), std::max(1.0, z / 14), Qt::DashLine));
+          p.drawRect(r.adjusted(inset, inset, -inset, -inset));
+          break;
+        case TileRole::kGlass:
+          p.setPen(QPen(QColor(230, 250, 255), std::max(1.0, z / 16)));
+          p.drawLine(r.topLeft() + QPointF(inset, z * 0.6), r.topLeft() + QPointF(z * 0.6, inset));
+          p.drawLine(r.topLeft() + QPointF(z * 0.4, z - inset), r.topLeft() + QPointF(z - inset, z * 0.4));
+          break;
+        case TileRole::kPortal:
+          p.setPen(QPen(QColor(255, 60, 255), std::max(1.5, z / 8)));
+          p.drawRect(r.adjusted(inset, inset, -inset, -inset));
+          break;
+        case TileRole::kSpriteWall:
+          p.setPen(QPen(QColor(0, 0, 0, 150), std::max(1.0, z / 14)));
+          p.drawLine(r.topLeft() + QPointF(inset, inset), r.bottomRight() - QPointF(inset, inset));
+          p.drawLine(r.topRight() + QPointF(-inset, inset), r.bottomLeft() + QPointF(inset, -inset));
+          break;
+        case TileRole::kWall:
+        case TileRole::kEmpty:
+          break;
+      }
+    }
+  }
+  if (z >= 8) {
+    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    for (int i = 0; i <= 32; ++i) {
+      p.drawLine(QPointF(origin_.x() + i * z, origin_.y()), QPointF(origin_.x() + i * z, origin_.y() + 32 * z));
+      p.drawLine(QPointF(origin_.x(), origin_.y() + i * z), QPointF(origin_.x() + 32 * z, origin_.y() + i * z));
+    }
+  }
+  p.setPen(QPen(QColor(200, 200, 210), 1));
+  p.drawRect(QRectF(origin_, QSizeF(32 * z, 32 * z)));
+}
+
+void MapView::drawObjects(QPainter& p) const {
+  const LevelData& level = model_->level();
+  const double unit = zoom_ / 64.0;
+  // Lights: their reach first, under everything else.
+  for (const LightRecord& l : level.lights) {
+    const QPointF c = worldPoint(static_cast<int>(l.x), static_cast<int>(l.y));
+    QColor colour = (l.flags & kLightActive) ? FromRgb(l.colour) : QColor(130, 130, 130);
+    QPen pen(colour, 1.5, l.type == kLightStatic ? Qt::DotLine : l.type == kLightPulse ? Qt::DashLine : Qt::SolidLine);
+    p.setPen(pen);
+    QColor fill = colour;
+    fill.setAlpha(28);
+    p.setBrush(fill);
+    p.drawEllipse(c, l.radius * unit, l.radius * unit);
+  }
+  const double r = std::max(4.0, zoom_ * 0.32);
+  QFont bold = font();
+  bold.setBold(true);
+  bold.setPixelSize(std::max(8, static_cast<int>(r * 1.3)));
+  p.setFont(bold);
+  for (const LightRecord& l : level.lights) {
+    const QPointF c = worldPoint(static_cast<int>(l.x), static_cast<int>(l.y));
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush((l.flags & kLightActive) ? FromRgb(l.colour) : QColor(130, 130, 130));
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+      const double a = i * kPi / 5 - kPi / 2, rr = (i % 2 ? 0.45 : 1.0) * r;
+      const QPointF q = c + QPointF(std::cos(a) * rr, std::sin(a) * rr);
+      if (i == 0) star.moveTo(q);
+      else star.lineTo(q);
+    }
+    star.closeSubpath();
+    p.drawPath(star);
+  }
+  for (const EntityRecord& e : level.entities) {
+    const int kind = EntityKindOf(e);
+    const QPointF c = worldPoint(e.x, e.y);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(e.texture == 0 ? QColor(90, 90, 90) : kKindColours[kind]);
+    p.drawEllipse(c, r, r);
+    p.setPen(kind == 2 ? QColor(200, 30, 30) : Qt::black);
+    p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString(QChar(kKindLetters[kind])));
+  }
+  for (size_t i = 0; i < level.portals.size(); ++i) {
+    const PortalRecord& portal = level.portals[i];
+    const QPointF c = cellCentre(portal.cellX, portal.cellY);
+    p.setPen(QColor(255, 160, 255));
+    p.drawText(QRectF(c.x() - zoom_ / 2, c.y() - zoom_ / 2, zoom_, zoom_), Qt::AlignCenter, QString::number(i));
+  }
+  // The start: a green arrow the way the player looks.
+  const QPointF s = cellCentre(static_cast<int>(level.startX), static_cast<int>(level.startY));
+  const double a = AngleRadians(static_cast<int>(level.startAngle));
+  const double len = std::max(6.0, zoom_ * 0.42);
+  const QPointF tip = s + QPointF(std::cos(a), std::sin(a)) * len;
+  const QPointF left = s + QPointF(std::cos(a + 2.5), std::sin(a + 2.5)) * len;
+  const QPointF right = s + QPointF(std::cos(a - 2.5), std::sin(a - 2.5)) * len;
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(60, 220, 80));
+  p.drawPolygon(QPolygonF({tip, left, s, right}));
+}
+
+void MapView::drawCamera(QPainter& p) const {
+  const ViewSettings& v = model_->view();
+  const QPointF c = worldPoint(v.cameraX, v.cameraY);
+  const double a = AngleRadians(v.cameraAngle);
+  const double half = 30.0 * kPi / 180.0;  // the view is 60 degrees wide
+  const double len = zoom_ * 3.0;
+  QColor cone(80, 230, 255, 50);
+  p.setPen(QPen(QColor(80, 230, 255), 1.5));
+  p.setBrush(cone);
+  p.drawPolygon(QPolygonF({c, c + QPointF(std::cos(a - half), std::sin(a - half)) * len,
+                           c + QPointF(std::cos(a + half), std::sin(a + half)) * len}));
+  p.setBrush(QColor(80, 230, 255));
+  p.drawEllipse(c, 3.5, 3.5);
+}
+
+void MapView::drawSelectionAndDrag(QPainter& p) const {
+  const LevelData& level = model_->level();
+  const Selection& sel = model_->selection();
+  p.setBrush(Qt::NoBrush);
+  const double r = std::max(6.0, zoom_ * 0.5);
+  for (ObjectRef ref : sel.objects) {
+    if (!ObjectExists(level, ref)) continue;
+    const WorldPoint w = ObjectPosition(level, ref);
+    const QPointF c = worldPoint(w.x, w.y);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
+    p.drawEllipse(c, r, r);
+  }
+  auto cellRect = [this](CellRect c) {
+    return QRectF(origin_.x() + c.x0 * zoom_, origin_.y() + c.y0 * zoom_, c.width() * zoom_, c.height() * zoom_);
+  };
+  if (!sel.tiles.empty()) {
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(cellRect(sel.tiles));
+    p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
+    p.drawRect(cellRect(sel.tiles));
+  }
+  if (drag_ == Drag::kShape) {
+    QColor c = tileColour(dragCode_);
+    c.setAlpha(170);
+    for (Cell cell : shapeCells(dragStartCell_, lastCell_))
+      p.fillRect(cellRect(CellRect{cell.x, cell.y, cell.x, cell.y}), c);
+  }
+  if (drag_ == Drag::kBand) {
+    p.setBrush(QColor(120, 200, 255, 40));
+    p.setPen(QPen(QColor(120, 200, 255), 1, Qt::DashLine));
+    p.drawRect(QRectF(dragStartWidget_, dragNowWidget_).normalized());
+  }
+}
+
+// ---- Tools -----------------------------------------------------------------------
+
+std::vector<Cell> MapView::shapeCells(Cell from, Cell to) const {
+  switch (model_->tool()) {
+    case Tool::kRectangle: return RectCells(CellRect::Spanning(from, to), false);
+    case Tool::kFilledRectangle: return RectCells(CellRect::Spanning(from, to), true);
+    case Tool::kLine: return LineCells(from, to);
+    default: return {};
+  }
+}
+
+void MapView::paintAlong(Cell from, Cell to, uint8_t code) {
+  PaintCells(model_->document(), LineCells(from, to), code, mergeKey_);
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  if (drag_ != Drag::kNone) return;
+  const QPointF at = event->position();
+  const Cell cell = cellAt(at);
+  const WorldPoint world = worldAt(at);
+  dragStartWidget_ = dragNowWidget_ = at;
+  dragStartCell_ = lastCell_ = cell;
+  dragStartWorld_ = world;
+  dragButton_ = event->button();
+  mergeKey_ = nextMergeKey_++;
+  Document& doc = model_->document();
+
+  if (event->button() == Qt::MiddleButton) {
+    drag_ = Drag::kPan;
+    setCursor(Qt::ClosedHandCursor);
+    return;
+  }
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+    ViewSettings v = model_->view();
+    v.cameraX = world.x;
+    v.cameraY = world.y;
+    model_->setView(v);
+    return;
+  }
+  const bool inGrid = InGrid(cell.x, cell.y);
+  if (event->button() == Qt::RightButton) {
+    // The right button paints empty cells with the painting tools.
+    if (inGrid && (model_->tool() == Tool::kPencil)) {
+      drag_ = Drag::kPaint;
+      dragCode_ = 0;
+      paintAlong(cell, cell, 0);
+    } else if (inGrid && (model_->tool() == Tool::kRectangle || model_->tool() == Tool::kFilledRectangle ||
+                          model_->tool() == Tool::kLine)) {
+      drag_ = Drag::kShape;
+      dragCode_ = 0;
+      update();
+    }
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+
+  std::string error;
+  ObjectRef placed;
+  switch (model_->tool()) {
+    case Tool::kSelect: {
+      const int reach = std::max(12, static_cast<int>(8 * 64 / zoom_));
+      const std::vector<ObjectRef> near = ObjectsNear(model_->level(), world.x, world.y, reach);
+      Selection sel = model_->selection();
+      const bool toggle = event->modifiers() & Qt::ShiftModifier;
+      if (!near.empty()) {
+        const ObjectRef hit = near.front();
+        const bool selected = std::find(sel.objects.begin(), sel.objects.end(), hit) != sel.objects.end();
+        if (toggle) {
+          if (selected) std::erase(sel.objects, hit);
+          else sel.objects.push_back(hit);
+          model_->setSelection(sel);
+          return;
+        }
+        if (!selected) model_->selectObjects({hit});
+        drag_ = Drag::kMoveObjects;
+        return;
+      }
+      if (!toggle && !sel.tiles.empty() && sel.tiles.Contains(cell.x, cell.y)) {
+        drag_ = Drag::kMoveTiles;
+        movingTiles_ = sel.tiles;
+        return;
+      }
+      drag_ = Drag::kBand;
+      return;
+    }
+    case Tool::kPencil:
+      if (!inGrid) return;
+      drag_ = Drag::kPaint;
+      dragCode_ = model_->tile();
+      paintAlong(cell, cell, dragCode_);
+      return;
+    case Tool::kRectangle:
+    case Tool::kFilledRectangle:
+    case Tool::kLine:
+      if (!inGrid) return;
+      drag_ = Drag::kShape;
+      dragCode_ = model_->tile();
+      update();
+      return;
+    case Tool::kFill:
+      if (inGrid) PaintCells(doc, FloodCells(model_->level().map, cell), model_->tile());
+      return;
+    case Tool::kPick:
+      if (!inGrid) return;
+      model_->setTile(model_->level().Tile(cell.x, cell.y));
+      model_->setTool(toolBeforePick_);
+      return;
+    case Tool::kPlaceEntity:
+      if (PlaceEntity(doc, model_->entityKind(), world.x, world.y, &placed, &error)) {
+        model_->selectObjects({placed});
+        dragStartWorld_ = world;
+        mergeKey_ = nextMergeKey_++;
+        drag_ = Drag::kMoveObjects;
+      } else {
+        model_->report(QString::fromStdString(error));
+      }
+      return;
+    case Tool::kPlaceLight:
+      if (PlaceLight(doc, model_->lightType(), world.x, world.y, &placed, &error)) {
+        model_->selectObjects({placed});
+        mergeKey_ = nextMergeKey_++;
+        drag_ = Drag::kMoveObjects;
+      } else {
+        model_->report(QString::fromStdString(error));
+      }
+      return;
+    case Tool::kPlacePortal:
+      if (!inGrid) return;
+      if (PlacePortal(doc, cell.x, cell.y, &placed, &error)) model_->selectObjects({placed});
+      else model_->report(QString::fromStdString(error));
+      return;
+    case Tool::kPlaceStart:
+      if (!inGrid) return;
+      SetStart(doc, cell.x, cell.y, static_cast<int>(model_->level().startAngle), mergeKey_);
+      model_->selectObjects({{ObjectKind::kStart, 0}});
+      drag_ = Drag::kTurnStart;
+      return;
+  }
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  updateHover(at);
+  if (drag_ == Drag::kNone) return;
+  const Cell cell = cellAt(at);
+  const QPointF delta = at - dragNowWidget_;
+  dragNowWidget_ = at;
+  Document& doc = model_->document();
+  switch (drag_) {
+    case Drag::kPan:
+      origin_ += delta;
+      fitted_ = true;
+      update();
+      break;
+    case Drag::kPaint:
+      if (!(cell == lastCell_)) paintAlong(lastCell_, cell, dragCode_);
+      lastCell_ = cell;
+      break;
+    case Drag::kShape:
+      if (!(cell == lastCell_)) {
+        lastCell_ = Cell{std::clamp(cell.x, 0, 31), std::clamp(cell.y, 0, 31)};
+        update();
+      }
+      break;
+    case Drag::kMoveObjects: {
+      const QPointF w = toWorld(at);
+      const int dx = static_cast<int>(std::lround(w.x())) - dragStartWorld_.x;
+      const int dy = static_cast<int>(std::lround(w.y())) - dragStartWorld_.y;
+      MoveObjects(doc, model_->selection().objects, dx, dy, mergeKey_);
+      break;
+    }
+    case Drag::kMoveTiles: {
+      const int dx = cell.x - dragStartCell_.x, dy = cell.y - dragStartCell_.y;
+      if (cell == lastCell_) break;
+      lastCell_ = cell;
+      MoveTiles(doc, movingTiles_, dx, dy, mergeKey_);
+      Selection sel = model_->selection();
+      sel.tiles = CellRect{movingTiles_.x0 + dx, movingTiles_.y0 + dy, movingTiles_.x1 + dx, movingTiles_.y1 + dy}.ClippedToGrid();
+      model_->setSelection(sel);
+      break;
+    }
+    case Drag::kBand:
+      update();
+      break;
+    case Drag::kTurnStart: {
+      const QPointF s = cellCentre(static_cast<int>(model_->level().startX), static_cast<int>(model_->level().startY));
+      const QPointF d = at - s;
+      if (std::hypot(d.x(), d.y()) < zoom_ * 0.5) break;
+      const int angle = static_cast<int>(std::lround(std::atan2(d.y(), d.x()) * 512.0 / (2 * kPi))) & 511;
+      SetStart(doc, static_cast<int>(model_->level().startX), static_cast<int>(model_->level().startY), angle, mergeKey_);
+      break;
+    }
+    case Drag::kNone:
+      break;
+  }
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != dragButton_) return;
+  dragNowWidget_ = event->position();
+  finishDrag();
+}
+
+void MapView::finishDrag() {
+  Document& doc = model_->document();
+  switch (drag_) {
+    case Drag::kShape:
+      PaintCells(doc, shapeCells(dragStartCell_, lastCell_), dragCode_);
+      break;
+    case Drag::kBand: {
+      const QPointF a = toWorld(dragStartWidget_), b = toWorld(dragNowWidget_);
+      Selection sel;
+      sel.objects = ObjectsInside(model_->level(), static_cast<int>(std::min(a.x(), b.x())), static_cast<int>(std::min(a.y(), b.y())),
+                                  static_cast<int>(std::max(a.x(), b.x())), static_cast<int>(std::max(a.y(), b.y())));
+      // The start is selected only by a click: a band over the map would always catch it.
+      std::erase(sel.objects, ObjectRef{ObjectKind::kStart, 0});
+      const Cell c0 = cellAt(dragStartWidget_), c1 = cellAt(dragNowWidget_);
+      sel.tiles = CellRect::Spanning(c0, c1).ClippedToGrid();
+      const bool click = std::abs(dragNowWidget_.x() - dragStartWidget_.x()) < 3 && std::abs(dragNowWidget_.y() - dragStartWidget_.y()) < 3;
+      if (click) sel = Selection{};
+      model_->setSelection(sel);
+      break;
+    }
+    case Drag::kPan:
+      setCursor(model_->tool() == Tool::kSelect ? Qt::ArrowCursor : Qt::CrossCursor);
+      break;
+    default:
+      break;
+  }
+  doc.EndMerge();
+  drag_ = Drag::kNone;
+  dragButton_ = Qt::NoButton;
+  update();
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) zoomBy(std::pow(1.2, steps), event->position());
+  event->accept();
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+  const Selection& sel = model_->selection();
+  int dx = 0, dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Escape:
+      model_->clearSelection();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  if (!sel.objects.empty()) {
+    NudgeObjects(model_->document(), sel.objects, dx, dy, (event->modifiers() & Qt::ShiftModifier) ? 1 : 8);
+  } else if (!sel.tiles.empty()) {
+    MoveTiles(model_->document(), sel.tiles, dx, dy);
+    Selection s = sel;
+    s.tiles = CellRect{sel.tiles.x0 + dx, sel.tiles.y0 + dy, sel.tiles.x1 + dx, sel.tiles.y1 + dy}.ClippedToGrid();
+    model_->setSelection(s);
+  }
+}
+
+void MapView::leaveEvent(QEvent*) { emit hoverChanged(QString()); }
+
+void MapView::updateHover(QPointF at) {
+  const Cell cell = cellAt(at);
+  if (!InGrid(cell.x, cell.y)) {
+    emit hoverChanged(QString());
+    return;
+  }
+  const WorldPoint w = worldAt(at);
+  const uint8_t code = model_->level().Tile(cell.x, cell.y);
+  QString text = QString("Cell %1, %2   World %3, %4   Tile %5 %6")
+                     .arg(cell.x).arg(cell.y).arg(w.x).arg(w.y).arg(code).arg(kTiles[code].name);
+  const int reach = std::max(12, static_cast<int>(8 * 64 / zoom_));
+  const std::vector<ObjectRef> near = ObjectsNear(model_->level(), w.x, w.y, reach);
+  if (!near.empty()) text += "   " + QString::fromStdString(ObjectLabel(model_->level(), near.front()));
+  emit hoverChanged(text);
+}
+
+}  // namespace editor

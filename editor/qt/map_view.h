@@ -1,0 +1,81 @@
+// The 2D map: the 32 by 32 grid with every tile value drawn distinctly, the
+// objects, the selection and the live view's camera; the tools act here.
+#pragma once
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+#include <vector>
+
+#include "editor/qt/editor_model.h"
+
+namespace editor {
+
+class MapView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MapView(EditorModel* model, QWidget* parent = nullptr);
+
+  // The colours of the 16 texture slots (AverageColours of the bank in use).
+  void setTextureColours(const std::vector<uint32_t>& colours);
+  QColor tileColour(uint8_t code) const;
+
+  // Widget positions of a cell's centre and of a world point (for tests and the status bar).
+  QPoint cellCentre(int cx, int cy) const;
+  QPoint worldPoint(int x, int y) const;
+  QPointF toWorld(QPointF widgetPoint) const;
+
+  double zoom() const { return zoom_; }
+  void zoomBy(double factor, QPointF around);
+  void fitToWindow();
+
+  QSize sizeHint() const override { return {660, 660}; }
+
+ signals:
+  // What lies under the pointer, for the status bar.
+  void hoverChanged(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  enum class Drag { kNone, kPaint, kShape, kMoveObjects, kMoveTiles, kBand, kPan, kTurnStart };
+
+  Cell cellAt(QPointF widgetPoint) const;
+  WorldPoint worldAt(QPointF widgetPoint) const;
+  std::vector<Cell> shapeCells(Cell from, Cell to) const;
+  void paintAlong(Cell from, Cell to, uint8_t code);
+  void updateHover(QPointF widgetPoint);
+  void finishDrag();
+
+  void drawTiles(class QPainter& p) const;
+  void drawObjects(class QPainter& p) const;
+  void drawCamera(class QPainter& p) const;
+  void drawSelectionAndDrag(class QPainter& p) const;
+
+  EditorModel* model_;
+  std::vector<QColor> textureColours_;
+  double zoom_ = 20.0;        // pixels a cell
+  QPointF origin_{10, 10};    // widget position of the grid's top left corner
+  bool fitted_ = false;
+
+  Drag drag_ = Drag::kNone;
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  Cell dragStartCell_, lastCell_;
+  QPointF dragStartWidget_, dragNowWidget_;
+  WorldPoint dragStartWorld_;
+  CellRect movingTiles_;
+  int mergeKey_ = 0;
+  int nextMergeKey_ = 1;
+  uint8_t dragCode_ = 0;
+  Tool toolBeforePick_ = Tool::kPencil;
+};
+
+}  // namespace editor

@@ -1,0 +1,41 @@
+# The Qt shell of the level editor: murok-edit and its Qt tests.
+find_package(Qt6 COMPONENTS Widgets Test QUIET)
+if(NOT Qt6_FOUND)
+  message(STATUS "Qt 6 not found: murok-edit is not built")
+  return()
+endif()
+
+file(GLOB MUROK_EDITOR_QT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
+list(FILTER MUROK_EDITOR_QT_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(murok_editor_qt STATIC ${MUROK_EDITOR_QT_SOURCES})
+set_target_properties(murok_editor_qt PROPERTIES AUTOMOC ON)
+target_link_libraries(murok_editor_qt PUBLIC murok_editor_core Qt6::Widgets PRIVATE murok_warnings)
+
+add_executable(murok-edit ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_compile_definitions(murok-edit PRIVATE MUROK_EDIT_VERSION="0.1")
+# Beside the engine, which it starts for the live view.
+set_target_properties(murok-edit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(murok-edit PRIVATE murok_editor_qt murok_warnings)
+if(TARGET murok)
+  # The live view needs the engine built beside the editor.
+  add_dependencies(murok-edit murok)
+endif()
+
+if(MUROK_BUILD_TESTS)
+  file(GLOB MUROK_EDITOR_QT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/*.cpp)
+  if(MUROK_EDITOR_QT_TEST_SOURCES AND TARGET murok)
+    add_executable(murok-edit-qt-tests ${MUROK_EDITOR_QT_TEST_SOURCES})
+    set_target_properties(murok-edit-qt-tests PROPERTIES AUTOMOC ON)
+    target_include_directories(murok-edit-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_sources(murok-edit-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/run_process.cpp)
+    target_link_libraries(murok-edit-qt-tests PRIVATE murok_editor_qt Qt6::Test murok_warnings)
+    target_compile_definitions(murok-edit-qt-tests PRIVATE
+      MUROK_LEVEL_EXE="$<TARGET_FILE:murok-level>" MUROK_GAME_EXE="$<TARGET_FILE:murok>")
+    add_dependencies(murok-edit-qt-tests murok murok-level)
+    add_test(NAME EditorQt.UserInterface COMMAND murok-edit-qt-tests)
+    # No display needed; settings (recent files) go to a folder of the build.
+    set_tests_properties(EditorQt.UserInterface PROPERTIES TIMEOUT 300 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  add_test(NAME EditorQt.HelpAndVersion COMMAND murok-edit --help)
+endif()
