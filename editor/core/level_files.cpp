@@ -53,8 +53,8 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-// Writes and flushes to the disk; false with the system's reason.
-bool WriteAndSync(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+// Writes (and with sync, flushes to the disk); false with the system's reason.
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, bool sync, std::string& error) {
   FILE* f = std::fopen(path.string().c_str(), "wb");
   if (!f) {
     error = std::strerror(errno);
@@ -63,9 +63,9 @@ bool WriteAndSync(const fs::path& path, const std::vector<uint8_t>& bytes, std::
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = ok && std::fflush(f) == 0;
 #ifdef _WIN32
-  ok = ok && _commit(_fileno(f)) == 0;
+  ok = ok && (!sync || _commit(_fileno(f)) == 0);
 #else
-  ok = ok && fsync(fileno(f)) == 0;
+  ok = ok && (!sync || fsync(fileno(f)) == 0);
 #endif
   if (!ok) error = std::strerror(errno);
   if (std::fclose(f) != 0 && ok) {
@@ -105,7 +105,8 @@ bool CheckLevelBytes(const std::vector<uint8_t>& bytes, std::string& reason) {
   if (ec) dir = ".";
   const fs::path file = TemporaryPathFor(dir / "murok-edit-check.dat");
   std::string error;
-  if (!WriteAndSync(file, bytes, error)) {
+  // A scratch file: it need not reach the disk.
+  if (!WriteBytes(file, bytes, false, error)) {
     reason = "cannot write a file to check: " + error;
     return false;
   }
@@ -158,14 +159,20 @@ bool BuildLevelFileBytes(const LevelData& level, std::vector<uint8_t>& bytes, st
   return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                        const FileCheck& check) {
   const fs::path target(path);
   const fs::path temporary = TemporaryPathFor(target);
   std::string reason;
   std::error_code ec;
-  if (!WriteAndSync(temporary, bytes, reason)) {
+  if (!WriteBytes(temporary, bytes, true, reason)) {
     fs::remove(temporary, ec);
     error = "cannot save " + path + ": " + reason;
+    return false;
+  }
+  if (check && !check(temporary.string(), reason)) {
+    fs::remove(temporary, ec);
+    error = "not saved: the game would reject " + path + ": " + reason;
     return false;
   }
   fs::rename(temporary, target, ec);
@@ -192,10 +199,10 @@ bool SaveLevelFile(const std::string& path, const LevelData& level, std::string&
       error = "cannot save " + path + ": " + reason;
       return false;
     }
-    if (!CheckLevelBytes(bytes, reason)) {
-      error = "not saved: the game would reject " + path + ": " + reason;
-      return false;
-    }
+    // The new file is checked where it lies, before it replaces the old one.
+    return WriteFileReplacing(path, bytes, error, [](const std::string& written, std::string& why) {
+      return CheckFile(written, why);
+    });
   }
   return WriteFileReplacing(path, bytes, error);
 }

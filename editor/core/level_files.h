@@ -1,6 +1,7 @@
 // Opening and saving levels: the text source (.lvl) and level files (.dat).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ bool BuildLevelFileBytes(const LevelData& level, std::vector<uint8_t>& bytes, st
 bool SaveLevelFile(const std::string& path, const LevelData& level, std::string& error);
 
 // Writes bytes through a temporary file in the same folder and a rename.
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+// A check given sees the written temporary file first and can stop the
+// rename (false, with its reason).
+using FileCheck = std::function<bool(const std::string& writtenPath, std::string& reason)>;
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                        const FileCheck& check = {});
 
 }  // namespace editor

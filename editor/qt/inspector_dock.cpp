@@ -95,12 +95,13 @@ void InspectorDock::addHeading(const QString& text) {
 }
 
 void InspectorDock::addNumber(const QString& label, Range range, std::function<int64_t(const LevelData&)> get,
-                              std::function<void(int64_t)> set, const QString& tip) {
+                              std::function<void(int64_t)> set, const QString& tip, const QString& atMinimum) {
   auto* spin = new QSpinBox(body_);
   spin->setObjectName(label);
   spin->setRange(static_cast<int>(std::max<int64_t>(range.min, INT_MIN)), static_cast<int>(std::min<int64_t>(range.max, INT_MAX)));
   spin->setKeyboardTracking(false);  // a typed number counts when it is complete
   spin->setAccelerated(true);
+  if (!atMinimum.isEmpty()) spin->setSpecialValueText(atMinimum);
   if (!tip.isEmpty()) spin->setToolTip(tip);
   else spin->setToolTip(QString("%1 to %2").arg(range.min).arg(range.max));
   form_->addRow(label, spin);
@@ -289,6 +290,7 @@ void InspectorDock::buildEntity(int index) {
   scale->setSingleStep(0.0625);
   scale->setKeyboardTracking(false);
   scale->setToolTip("Size of the sprite, 0 to 16 (0 is the same as 1)");
+  scale->setSpecialValueText("1 (0)");
   form_->addRow("Scale", scale);
   refreshers_.push_back([this, scale, at] {
     QSignalBlocker block(scale);
@@ -306,10 +308,10 @@ void InspectorDock::buildEntity(int index) {
     };
   };
   addNumber("Behaviour kind", ranges::kByte, byteOf(0), setByte(0),
-            "0: by texture; 1 enemy, 2 medkit, 3 ammunition, 4 key, 5 switch, 6 barrel");
-  addNumber("Health", ranges::kByte, byteOf(8), setByte(8), "0 keeps the default (100)");
-  addNumber("Speed", ranges::kByte, byteOf(16), setByte(16), "0 keeps the default (2)");
-  addNumber("Sight (cells)", ranges::kByte, byteOf(24), setByte(24), "0 keeps the default (6 cells)");
+            "0: by texture; 1 enemy, 2 medkit, 3 ammunition, 4 key, 5 switch, 6 barrel", "by texture (0)");
+  addNumber("Health", ranges::kByte, byteOf(8), setByte(8), "0 keeps the default (100)", "default (100)");
+  addNumber("Speed", ranges::kByte, byteOf(16), setByte(16), "0 keeps the default (2)", "default (2)");
+  addNumber("Sight (cells)", ranges::kByte, byteOf(24), setByte(24), "0 keeps the default (6 cells)", "default (6)");
 }
 
 void InspectorDock::buildLight(int index) {

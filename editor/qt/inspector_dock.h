@@ -30,7 +30,8 @@ class InspectorDock : public QDockWidget {
 
   // Fields bound to a value of the level: get reads it, set makes the edit.
   void addNumber(const QString& label, Range range, std::function<int64_t(const LevelData&)> get,
-                 std::function<void(int64_t)> set, const QString& tip = QString());
+                 std::function<void(int64_t)> set, const QString& tip = QString(),
+                 const QString& atMinimum = QString());
   void addColour(const QString& label, std::function<uint32_t(const LevelData&)> get, std::function<void(uint32_t)> set);
   void addCheck(const QString& label, std::function<bool(const LevelData&)> get, std::function<void(bool)> set);
   void addChoice(const QString& label, const QStringList& items, std::function<int(const LevelData&)> get,

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace editor {
@@ -107,6 +108,7 @@ void LiveView::keyPressEvent(QKeyEvent* event) {
   }
   if (!event->isAutoRepeat()) held_.insert(event->key());
   if (!flight_.isActive()) {
+    flightClock_.start();
     fly();
     flight_.start();
   }
@@ -139,10 +141,13 @@ void LiveView::fly() {
   if (held_.contains(Qt::Key_A)) side -= 1;
   if (held_.contains(Qt::Key_Left)) turn -= 1;
   if (held_.contains(Qt::Key_Right)) turn += 1;
-  constexpr double kStep = 6;  // world units a frame
-  v.cameraX += static_cast<int>(std::lround((std::cos(a) * forward - std::sin(a) * side) * kStep));
-  v.cameraY += static_cast<int>(std::lround((std::sin(a) * forward + std::cos(a) * side) * kStep));
-  v.cameraAngle = (v.cameraAngle + turn * 6) & 511;
+  // By the time passed, so the camera keeps its speed on a busy machine:
+  // four cells and a third of a turn a second.
+  const double seconds = std::clamp(flightClock_.restart() / 1000.0, 0.004, 0.1);
+  const double step = 256 * seconds;
+  v.cameraX += static_cast<int>(std::lround((std::cos(a) * forward - std::sin(a) * side) * step));
+  v.cameraY += static_cast<int>(std::lround((std::sin(a) * forward + std::cos(a) * side) * step));
+  v.cameraAngle = (v.cameraAngle + static_cast<int>(std::lround(turn * 170 * seconds))) & 511;
   model_->setView(v);
 }
 

@@ -5,6 +5,7 @@
 // and turns with a right drag.
 #pragma once
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 #include <QTimer>
@@ -54,6 +55,7 @@ class LiveView : public QWidget {
   int scale_ = 2;
   QSet<int> held_;
   QTimer flight_;  // runs only while a flight key is held
+  QElapsedTimer flightClock_;
   bool turning_ = false;
   double turnStartX_ = 0;
   int turnStartAngle_ = 0;

@@ -74,6 +74,7 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
   updateTitle();
   updateHistoryActions();
   if (options_.startEngine) liveView_->restart();
+  map_->setFocus();
 }
 
 MainWindow::~MainWindow() = default;

@@ -113,8 +113,8 @@ void MapView::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(40, 42, 48));
   drawTiles(p);
   p.setRenderHint(QPainter::Antialiasing);
-  drawObjects(p);
   drawCamera(p);
+  drawObjects(p);
   drawSelectionAndDrag(p);
 }
 

@@ -14,6 +14,8 @@ PaletteDock::PaletteDock(EditorModel* model, MapView* map, QWidget* parent)
   list_ = new QListWidget(this);
   list_->setObjectName("tileList");
   list_->setIconSize(QSize(24, 24));
+  // Clicks choose a tile; the keyboard stays with the map, whose letters choose tools.
+  list_->setFocusPolicy(Qt::NoFocus);
   list_->setToolTip("The tile the pencil, rectangle, line and fill paint (I picks one from the map)");
   for (int code = 0; code < 16; ++code) {
     auto* item = new QListWidgetItem(QString("%1  %2  (%3)").arg(code, 2).arg(kTiles[code].name).arg(QChar(kTiles[code].legend)));
