@@ -13,6 +13,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/games_layout.cmake)
 
 # The files every Debian package carries in its documentation folder.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
@@ -26,3 +27,9 @@ endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(CPack)
+
+if(MUROK_BUILD_TESTS AND NOT MUROK_SANITIZE AND TARGET murok)
+  add_test(NAME Packaging.DebHasTheGameAndPassesLintian
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
+  set_tests_properties(Packaging.DebHasTheGameAndPassesLintian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()

@@ -2,7 +2,8 @@
 # The installed game: installs the build into a temporary DESTDIR (prefix
 # /usr) and, in a temporary HOME, checks that
 #  - the installed murok makes the per-user game folder with the demo linked
-#    in, and starts the game there (SDL's dummy drivers);
+#    in, and starts the game there (SDL's dummy drivers), but not for
+#    --help, --version or the preview mode of the installed murok-preview;
 #  - the installed headless runner, in that folder, draws the same first
 #    frame as the build tree's in the build folder;
 #  - F12 writes screenshot.bmp into that folder, and, under Xvfb, F12 in the
@@ -43,6 +44,17 @@ folder=$HOME/.local/share/murok
   fail "murok --version"
 "$usr/bin/murok" --help | grep -q "^usage: murok" || fail "murok --help"
 [ ! -e "$folder" ] || fail "--help or --version made the game folder"
+
+# The installed murok-preview finds the engine beside itself; preview mode
+# needs no game folder.
+if [ -x "$usr/bin/murok-preview" ]; then
+  env -u MUROK_GAME_EXE "$usr/bin/murok-preview" "$usr/share/murok/assets/map.dat" "$work/preview-installed.bmp" ||
+    fail "the installed murok-preview"
+  "$build/murok-preview" --engine "$build/murok" "$usr/share/murok/assets/map.dat" "$work/preview-build.bmp" ||
+    fail "the build's murok-preview"
+  cmp -s "$work/preview-installed.bmp" "$work/preview-build.bmp" || fail "the installed preview differs from the build's"
+  [ ! -e "$folder" ] || fail "preview mode made the game folder"
+fi
 
 # The installed command starts the game in the per-user folder; SIGTERM
 # closes it like the window's close button.

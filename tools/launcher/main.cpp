@@ -2,7 +2,9 @@
 // game folder ($XDG_DATA_HOME/murok), where the demo episode the package
 // ships is linked in on every start, and hands it every argument unchanged.
 // --help and --version are answered here: the game itself takes words that
-// begin with a dash for options it does not know and starts anyway.
+// begin with a dash for options it does not know and starts anyway. Preview
+// mode (--preview:NAME, started by the level editor) reads no file and runs
+// wherever it is started.
 //
 // MUROK_GAME_RELATIVE and MUROK_DATA_RELATIVE are the game binary and the
 // shipped game folder relative to the folder of this program (set by the
@@ -62,19 +64,23 @@ int main(int argc, char** argv) {
   // Normal forms (no "bin/../"), so the links read as the files they point to.
   const std::string game = std::filesystem::path(own + MUROK_GAME_RELATIVE).lexically_normal();
   const std::string shipped = std::filesystem::path(own + MUROK_DATA_RELATIVE).lexically_normal();
-  const std::string folder = UserGameFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (folder.empty()) {
-    std::fprintf(stderr, "murok: neither XDG_DATA_HOME nor HOME names an absolute folder\n");
-    return 1;
-  }
-  std::string error;
-  if (!LinkShippedFiles(shipped, folder, &error)) {
-    std::fprintf(stderr, "murok: %s\n", error.c_str());
-    return 1;
-  }
-  if (chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "murok: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
-    return 1;
+  // Preview mode (the level editor's live view) reads no file: no folder.
+  const bool preview = argc > 1 && !std::strncmp(argv[1], "--preview:", 10);
+  if (!preview) {
+    const std::string folder = UserGameFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty()) {
+      std::fprintf(stderr, "murok: neither XDG_DATA_HOME nor HOME names an absolute folder\n");
+      return 1;
+    }
+    std::string error;
+    if (!LinkShippedFiles(shipped, folder, &error)) {
+      std::fprintf(stderr, "murok: %s\n", error.c_str());
+      return 1;
+    }
+    if (chdir(folder.c_str()) != 0) {
+      std::fprintf(stderr, "murok: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+      return 1;
+    }
   }
   execv(game.c_str(), argv);
   std::fprintf(stderr, "murok: cannot start %s: %s\n", game.c_str(), std::strerror(errno));
