@@ -38,6 +38,7 @@ struct EngineState {
   int32_t WallDepth[kScreenWidth] = {};
   GlassColumns glass = {};
   int32_t SpriteOrder[kMaxEntities] = {};
+  SpriteShades spriteShades = {};
   RenderTextures renderTextures = {};
   LightState light;
   PlayerState player;

@@ -21,6 +21,18 @@ inline uint32_t TintColour(uint32_t colour, int32_t red, int32_t green, int32_t 
   return (r << 16) | (g << 8) | b;
 }
 
+// The unlit look (LightingMode 0) of walls and sprites, and of glass in every
+// mode: a y-face halves a texel, a depth of 350 or more halves it (again),
+// and from a depth of 700 on the texel is flat 0x111111.
+constexpr uint32_t kUnlitFarColour = 0x111111;
+struct UnlitLook {
+  int halvings;  // 0, 1 or 2; two halvings are a quarter of each channel
+  bool far;      // the texel becomes kUnlitFarColour
+};
+inline UnlitLook UnlitLookAt(int32_t depth, int32_t face) {
+  return UnlitLook{(face != 0 ? 1 : 0) + (depth >= 350 ? 1 : 0), depth >= 700};
+}
+
 // The colour scaled by the tint of the last ShadeSample. Called per texel.
 inline uint32_t ApplyTint(uint32_t colour) {
   const int32_t* t = gEngine.light.tint;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kFarStep = (1 << 30) - 1;  // stands in for a division by a zero direction
 constexpr int32_t kFocalHeight = 0x3BC000;   // 239 * 16384: one cell away is 239 pixels tall
+constexpr int32_t kHorizon = kScreenHeight / 2;
 
 struct Slice {
   int32_t depth;
@@ -23,68 +24,115 @@ struct Slice {
   int32_t u;
 };
 
+// One ray, cast for one or more neighbouring screen columns: its direction,
+// its steps and, while it marches, where it has got to.
+struct Ray {
+  int32_t dx, dy;          // direction, 16.16
+  int32_t deltaX, deltaY;  // ray units per cell crossed along x and along y
+  int32_t stepX, stepY;    // +1 or -1
+  int32_t columnCos;       // of the ray's columns, for the perpendicular depth
+  int32_t px, py;          // the player's position
+  int column;              // the first of the ray's columns, which keeps its glass record
+  int32_t sideX, sideY;    // ray units to the next grid line along x and along y
+  int32_t mx, my;          // the cell reached
+  int face;                // of the last step: 0 along x, 1 along y
+  int tile;                // of the cell reached
+};
+
 // Depth, height, clipped rows and texture column of a face met after dist ray units.
-inline Slice MeasureSlice(int32_t dist, int32_t columnCos, int face, int32_t dx, int32_t dy,
-                          int32_t px, int32_t py) {
+inline Slice MeasureSlice(const Ray& r, int32_t dist, int face) {
   Slice s;
-  int32_t perp = WideMul16(dist, columnCos);
+  int32_t perp = WideMul16(dist, r.columnCos);
   if (perp <= 1) perp = 1;
   s.depth = (perp + 128) >> 8;
   if (s.depth < 1) s.depth = 1;
   s.h = kFocalHeight / perp;
   if (s.h < 1) s.h = 1;
   const int32_t half = s.h / 2;
-  s.top = 120 - half;
+  s.top = kHorizon - half;
   if (s.top < 0) s.top = 0;
-  s.bottom = 120 + half;
-  if (s.bottom >= 240) s.bottom = 239;
+  s.bottom = kHorizon + half;
+  if (s.bottom >= kScreenHeight) s.bottom = kScreenHeight - 1;
   // The 16.16 world coordinate of the hit along the face; two texels per world unit.
-  const int32_t p = face == 0 ? py : px;
-  const int32_t d = face == 0 ? dy : dx;
+  const int32_t p = face == 0 ? r.py : r.px;
+  const int32_t d = face == 0 ? r.dy : r.dx;
   const uint32_t hit = static_cast<uint32_t>(WideMulShift(dist, d, 8)) + static_cast<uint32_t>(p) * 65536u;
   int32_t u = static_cast<int32_t>((hit >> 15) & 127u);
-  if (face == 0 ? dx > 0 : dy < 0) u = 127 - u;
+  if (face == 0 ? r.dx > 0 : r.dy < 0) u = 127 - u;
   s.u = u;
   return s;
 }
 
-// Rows of one wall slice into n adjacent columns that share its ray.
-template <typename Shade>
-inline void DrawSliceRows(uint32_t* out, int32_t rows, int n, const uint32_t* column, uint32_t v,
-                          uint32_t vstep, Shade shade) {
-  for (int32_t y = 0; y < rows; ++y, out += kScreenWidth, v += vstep) {
-    const uint32_t pixel = shade(column[(v >> 16) & 127u]);
-    for (int i = 0; i < n; ++i) out[i] = pixel;
+// The distance the ray has marched to the face of its last step.
+inline int32_t FaceDistance(const Ray& r) { return r.face == 0 ? r.sideX - r.deltaX : r.sideY - r.deltaY; }
+
+// The number of columns from c on that share c's angle offset, and so its ray.
+int ColumnsSharingRay(const AngleTables& tables, int c) {
+  int n = 1;
+  while (c + n < kScreenWidth && tables.ColumnAngleTable[c + n] == tables.ColumnAngleTable[c] &&
+         tables.ColumnCosTable[c + n] == tables.ColumnCosTable[c]) {
+    ++n;
   }
+  return n;
 }
 
-struct Ray {
-  int32_t sideX, sideY;  // ray units to the next grid line along x and along y
-  int32_t mx, my;        // the cell reached
-  int face;              // of the last step: 0 along x, 1 along y
-  int tile;              // of the cell reached
-};
+// The ray of column c from the player's cell.
+Ray SetUpRay(const EngineState& g, int c) {
+  const AngleTables& tables = g.tables;
+  Ray r;
+  r.px = g.player.x;
+  r.py = g.player.y;
+  r.column = c;
+  r.columnCos = tables.ColumnCosTable[c];
+  const int32_t a = (tables.ColumnAngleTable[c] + g.player.angle) & 511;
+  r.dx = tables.CosTable[a];
+  r.dy = tables.SinTable[a];
+  r.deltaX = r.dx == 0 ? kFarStep : (1 << 30) / (r.dx < 0 ? -r.dx : r.dx);
+  r.deltaY = r.dy == 0 ? kFarStep : (1 << 30) / (r.dy < 0 ? -r.dy : r.dy);
+  r.mx = r.px >> 6;
+  r.my = r.py >> 6;
+  r.stepX = 1;
+  r.stepY = 1;
+  if (r.dx == 0) {
+    r.sideX = kFarStep;
+  } else if (r.dx < 0) {
+    r.stepX = -1;
+    r.sideX = WideMulShift(r.px - r.mx * 64, r.deltaX, 6);
+  } else {
+    r.sideX = WideMulShift((r.mx + 1) * 64 - r.px, r.deltaX, 6);
+  }
+  if (r.dy == 0) {
+    r.sideY = kFarStep;
+  } else if (r.dy < 0) {
+    r.stepY = -1;
+    r.sideY = WideMulShift(r.py - r.my * 64, r.deltaY, 6);
+  } else {
+    r.sideY = WideMulShift((r.my + 1) * 64 - r.py, r.deltaY, 6);
+  }
+  r.face = 0;
+  r.tile = 1;
+  return r;
+}
 
 // Marches a ray to the wall it hits, recording the first glass cell it crosses
-// into column c of GlassColumns; returns whether it crossed one. kFromInside:
-// the ray starts inside the grid, so counting the steps left to the border
-// stands in for testing both coordinates at each step.
+// into the glass record of its column; returns whether it crossed one.
+// kFromInside: the ray starts inside the grid, so counting the steps left to
+// the border stands in for testing both coordinates at each step.
 template <bool kFromInside>
-inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t deltaX, int32_t deltaY, int32_t stepX, int32_t stepY,
-                     int32_t columnCos, int32_t dx, int32_t dy, int32_t px, int32_t py, int c) {
-  int32_t leftX = stepX > 0 ? 31 - r.mx : r.mx;
-  int32_t leftY = stepY > 0 ? 31 - r.my : r.my;
+inline bool MarchRay(Ray& r, const MapGrid& grid) {
+  int32_t leftX = r.stepX > 0 ? 31 - r.mx : r.mx;
+  int32_t leftY = r.stepY > 0 ? 31 - r.my : r.my;
   bool glassSeen = false;
   for (;;) {
     // Sums wrap as unsigned: no signed overflow even for far rays.
     if (r.sideX < r.sideY) {
-      r.sideX = static_cast<int32_t>(static_cast<uint32_t>(r.sideX) + static_cast<uint32_t>(deltaX));
-      r.mx += stepX;
+      r.sideX = static_cast<int32_t>(static_cast<uint32_t>(r.sideX) + static_cast<uint32_t>(r.deltaX));
+      r.mx += r.stepX;
       r.face = 0;
       if (kFromInside && --leftX < 0) break;
     } else {
-      r.sideY = static_cast<int32_t>(static_cast<uint32_t>(r.sideY) + static_cast<uint32_t>(deltaY));
-      r.my += stepY;
+      r.sideY = static_cast<int32_t>(static_cast<uint32_t>(r.sideY) + static_cast<uint32_t>(r.deltaY));
+      r.my += r.stepY;
       r.face = 1;
       if (kFromInside && --leftY < 0) break;
     }
@@ -93,9 +141,9 @@ inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t deltaX, int32_t deltaY
     if (tile == kTileGlass) {
       if (!glassSeen) {
         glassSeen = true;
-        const int32_t gd = r.face == 0 ? r.sideX - deltaX : r.sideY - deltaY;
-        const Slice gs = MeasureSlice(gd, columnCos, r.face, dx, dy, px, py);
+        const Slice gs = MeasureSlice(r, FaceDistance(r), r.face);
         GlassColumns& glass = gEngine.glass;
+        const int c = r.column;
         glass.depth[c] = gs.depth;
         glass.top[c] = gs.top;
         glass.bottom[c] = gs.bottom;
@@ -114,128 +162,135 @@ inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t deltaX, int32_t deltaY
   return glassSeen;
 }
 
+inline bool MarchRay(Ray& r, const MapGrid& grid) {
+  return (static_cast<uint32_t>(r.mx | r.my) <= 31u) ? MarchRay<true>(r, grid) : MarchRay<false>(r, grid);
+}
+
+// The glass record of the ray's first column for all n columns; without glass
+// only the depth is cleared and the rest keeps what it held.
+void ShareGlassRecord(GlassColumns& glass, int c, int n, bool glassSeen) {
+  for (int i = c; i < c + n; ++i) {
+    if (!glassSeen) {
+      glass.depth[i] = 0;
+      continue;
+    }
+    glass.depth[i] = glass.depth[c];
+    glass.top[i] = glass.top[c];
+    glass.bottom[i] = glass.bottom[c];
+    glass.height[i] = glass.height[c];
+    glass.texColumn[i] = glass.texColumn[c];
+    glass.face[i] = glass.face[c];
+  }
+}
+
 void FillRows(uint32_t* from, uint32_t* to, uint32_t colour) {
   for (uint32_t* p = from; p != to; ++p) *p = colour;
+}
+
+// Floor and ceiling, shaded at the player's own position.
+void DrawFloorAndCeiling(EngineState& g) {
+  ShadeSample(g.player.x, g.player.y, 0, 0);
+  uint32_t ceiling = ApplyTint(g.world.ceilingColour);
+  uint32_t floor = ApplyTint(g.world.floorColour);
+  if (g.light.LightingMode == 0 && g.stats.muzzleTimer != 0) {
+    // One plain addition: a full channel carries into the next.
+    ceiling += 0x202020u;
+    floor += 0x202020u;
+  }
+  uint32_t* const frame = g.frame.pixels;
+  FillRows(frame, frame + kHorizon * kScreenWidth, ceiling);
+  FillRows(frame + kHorizon * kScreenWidth, frame + kScreenPixels, floor);
+}
+
+// Rows of one wall slice into kColumns adjacent columns that share its ray.
+template <int kColumns, typename Shade>
+inline void DrawSliceRows(uint32_t* out, int32_t rows, const uint32_t* column, uint32_t v, uint32_t vstep,
+                          Shade shade) {
+  for (int32_t y = 0; y < rows; ++y, out += kScreenWidth, v += vstep) {
+    const uint32_t pixel = shade(column[(v >> 16) & 127u]);
+    for (int i = 0; i < kColumns; ++i) out[i] = pixel;
+  }
+}
+
+// The same for any number of columns.
+template <typename Shade>
+inline void DrawSliceRows(uint32_t* out, int32_t rows, int n, const uint32_t* column, uint32_t v,
+                          uint32_t vstep, Shade shade) {
+  for (int32_t y = 0; y < rows; ++y, out += kScreenWidth, v += vstep) {
+    const uint32_t pixel = shade(column[(v >> 16) & 127u]);
+    for (int i = 0; i < n; ++i) out[i] = pixel;
+  }
+}
+
+// Nearly every ray is shared by 3 or 4 columns: those get loops of their own.
+template <typename Shade>
+inline void DrawSliceColumns(uint32_t* out, int32_t rows, int n, const uint32_t* column, uint32_t v,
+                             uint32_t vstep, Shade shade) {
+  if (n == 3) {
+    DrawSliceRows<3>(out, rows, column, v, vstep, shade);
+  } else if (n == 4) {
+    DrawSliceRows<4>(out, rows, column, v, vstep, shade);
+  } else {
+    DrawSliceRows(out, rows, n, column, v, vstep, shade);
+  }
+}
+
+// The wall slice of a ray into its n columns from column c.
+void DrawWallSlice(EngineState& g, const Ray& r, const Slice& s, int32_t dist, int c, int n) {
+  const uint32_t* const column =
+      g.renderTextures.columns[r.tile == kTilePortal ? kPortalColumns : r.tile & 15] + s.u * 128;
+  const uint32_t vstep = TextureStep(s.h);
+  const uint32_t v = static_cast<uint32_t>(s.top - kHorizon + s.h / 2) * vstep;
+
+  ShadeWallSample(r.mx, r.my, r.face, r.stepX, r.stepY, dist, s.depth, r.dx, r.dy);
+
+  uint32_t* const out = g.frame.pixels + s.top * kScreenWidth + c;
+  const int32_t rows = s.bottom - s.top + 1;
+  if (g.light.LightingMode != 0) {
+    // ApplyTint per texel, with this slice's tint read once: the frame
+    // stores could otherwise alias it and force a reload per texel.
+    const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
+    DrawSliceColumns(out, rows, n, column, v, vstep, [=](uint32_t t) { return TintColour(t, red, green, blue); });
+    return;
+  }
+  // Without a halving the texel is drawn as it is, top byte included.
+  const UnlitLook look = UnlitLookAt(s.depth, r.face);
+  if (look.far) {
+    DrawSliceColumns(out, rows, n, column, v, vstep, [](uint32_t) { return kUnlitFarColour; });
+  } else if (look.halvings == 0) {
+    DrawSliceColumns(out, rows, n, column, v, vstep, [](uint32_t t) { return t; });
+  } else if (look.halvings == 1) {
+    DrawSliceColumns(out, rows, n, column, v, vstep, [](uint32_t t) { return (t & 0xFEFEFEu) >> 1; });
+  } else {
+    DrawSliceColumns(out, rows, n, column, v, vstep, [](uint32_t t) { return (t & 0xFCFCFCu) >> 2; });
+  }
+}
+
+// One ray per group of columns that share it: march, glass record, depth, slice.
+void DrawWalls(EngineState& g) {
+  for (int c = 0; c < kScreenWidth;) {
+    const int n = ColumnsSharingRay(g.tables, c);
+    Ray r = SetUpRay(g, c);
+    ShareGlassRecord(g.glass, c, n, MarchRay(r, g.world.grid));
+    const int32_t dist = FaceDistance(r);
+    const Slice s = MeasureSlice(r, dist, r.face);
+    for (int i = c; i < c + n; ++i) g.WallDepth[i] = s.depth;
+    DrawWallSlice(g, r, s, dist, c, n);
+    c += n;
+  }
 }
 
 }  // namespace
 
 void RenderWorld() {
   EngineState& g = gEngine;
-  const int32_t px = g.player.x;
-  const int32_t py = g.player.y;
-  const int32_t angle = g.player.angle;
-  const bool lit = g.light.LightingMode != 0;
-  uint32_t* const frame = g.frame.pixels;
-
-  // Floor and ceiling, shaded at the player's own position.
-  ShadeSample(px, py, 0, 0);
-  uint32_t ceiling = ApplyTint(g.world.ceilingColour);
-  uint32_t floor = ApplyTint(g.world.floorColour);
-  if (!lit && g.stats.muzzleTimer != 0) {
-    // One plain addition: a full channel carries into the next.
-    ceiling += 0x202020u;
-    floor += 0x202020u;
-  }
-  FillRows(frame, frame + 120 * kScreenWidth, ceiling);
-  FillRows(frame + 120 * kScreenWidth, frame + 240 * kScreenWidth, floor);
-
-  const int32_t startX = px >> 6;
-  const int32_t startY = py >> 6;
-  const AngleTables& tables = g.tables;
-  for (int c = 0; c < kScreenWidth;) {
-    // Neighbouring columns with the same angle offset (about three per angle)
-    // cast the same ray and see the same slice: it is marched and measured once.
-    const int32_t columnAngle = tables.ColumnAngleTable[c];
-    const int32_t columnCos = tables.ColumnCosTable[c];
-    int n = 1;
-    while (c + n < kScreenWidth && tables.ColumnAngleTable[c + n] == columnAngle &&
-           tables.ColumnCosTable[c + n] == columnCos) {
-      ++n;
-    }
-    const int32_t a = (columnAngle + angle) & 511;
-    const int32_t dx = tables.CosTable[a];
-    const int32_t dy = tables.SinTable[a];
-    const int32_t deltaX = dx == 0 ? kFarStep : (1 << 30) / (dx < 0 ? -dx : dx);
-    const int32_t deltaY = dy == 0 ? kFarStep : (1 << 30) / (dy < 0 ? -dy : dy);
-    int32_t stepX = 1, stepY = 1, sideX, sideY;
-    if (dx == 0) {
-      sideX = kFarStep;
-    } else if (dx < 0) {
-      stepX = -1;
-      sideX = WideMulShift(px - startX * 64, deltaX, 6);
-    } else {
-      sideX = WideMulShift((startX + 1) * 64 - px, deltaX, 6);
-    }
-    if (dy == 0) {
-      sideY = kFarStep;
-    } else if (dy < 0) {
-      stepY = -1;
-      sideY = WideMulShift(py - startY * 64, deltaY, 6);
-    } else {
-      sideY = WideMulShift((startY + 1) * 64 - py, deltaY, 6);
-    }
-
-    Ray ray = {sideX, sideY, startX, startY, 0, 1};
-    const bool glassSeen =
-        (static_cast<uint32_t>(startX | startY) <= 31u)
-            ? MarchRay<true>(ray, g.world.grid, deltaX, deltaY, stepX, stepY, columnCos, dx, dy, px, py, c)
-            : MarchRay<false>(ray, g.world.grid, deltaX, deltaY, stepX, stepY, columnCos, dx, dy, px, py, c);
-    GlassColumns& glass = g.glass;
-    for (int i = c; i < c + n; ++i) {
-      if (!glassSeen) {
-        glass.depth[i] = 0;  // the rest keeps what it held
-        continue;
-      }
-      glass.depth[i] = glass.depth[c];
-      glass.top[i] = glass.top[c];
-      glass.bottom[i] = glass.bottom[c];
-      glass.height[i] = glass.height[c];
-      glass.texColumn[i] = glass.texColumn[c];
-      glass.face[i] = glass.face[c];
-    }
-    const int face = ray.face;
-    const int tile = ray.tile;
-
-    const int32_t dist = face == 0 ? ray.sideX - deltaX : ray.sideY - deltaY;
-    const Slice s = MeasureSlice(dist, columnCos, face, dx, dy, px, py);
-    for (int i = c; i < c + n; ++i) g.WallDepth[i] = s.depth;
-
-    const uint32_t* const column =
-        g.renderTextures.columns[tile == kTilePortal ? kPortalColumns : tile & 15] + s.u * 128;
-    const uint32_t vstep = TextureStep(s.h);
-    const uint32_t v = static_cast<uint32_t>(s.top - 120 + s.h / 2) * vstep;
-
-    ShadeWallSample(ray.mx, ray.my, face, stepX, stepY, dist, s.depth, dx, dy);
-
-    uint32_t* const out = frame + s.top * kScreenWidth + c;
-    const int32_t rows = s.bottom - s.top + 1;
-    if (lit) {
-      // ApplyTint per texel, with this slice's tint read once: the frame
-      // stores could otherwise alias it and force a reload per texel.
-      const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
-      DrawSliceRows(out, rows, n, column, v, vstep, [=](uint32_t t) { return TintColour(t, red, green, blue); });
-    } else if (s.depth >= 700) {
-      DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t) { return 0x111111u; });
-    } else {
-      // A y-face halves, a depth of 350 or more halves again; two halvings are
-      // a quarter of each channel. Without a halving the texel is drawn as it
-      // is, top byte included.
-      const int shift = face + (s.depth >= 350 ? 1 : 0);
-      if (shift == 0) {
-        DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t t) { return t; });
-      } else if (shift == 1) {
-        DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t t) { return (t & 0xFEFEFEu) >> 1; });
-      } else {
-        DrawSliceRows(out, rows, n, column, v, vstep, [](uint32_t t) { return (t & 0xFCFCFCu) >> 2; });
-      }
-    }
-    c += n;
-  }
-
-  DrawSprites(1);
+  BeginSightLines();
+  DrawFloorAndCeiling(g);
+  DrawWalls(g);
+  DrawSprites(SpritePass::kBehindGlass);
   DrawGlass();
-  DrawSprites(2);
+  DrawSprites(SpritePass::kBeforeGlass);
+  EndSightLines();
 }
 
 void BuildRenderTextures() {

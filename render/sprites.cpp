@@ -10,6 +10,63 @@ namespace {
 
 inline uint32_t Halve(uint32_t colour) { return (colour & 0xFEFEFEu) >> 1; }
 
+// One sprite as it lands on the screen in this pass.
+struct SpriteSpan {
+  const uint8_t* headRows;  // per texture column, from SpriteBounds
+  const uint8_t* tailRows;
+  const uint32_t* texture;  // the renderer's column copy of the slot
+  SpritePass pass;
+  int32_t depth;
+  int32_t left;    // screen column of texture column 0 (may be off screen)
+  int32_t x0, x1;  // the columns to try, clipped to the screen and the opaque columns
+  int32_t top;     // screen row of texture row 0
+  int32_t k0, k1;  // sprite rows (from top) inside the screen
+  int32_t size;
+  int32_t step;    // 16.16 texture texels per screen pixel
+  bool narrow;     // the opaque-row estimate holds (size <= 32768)
+  bool wraps;      // row k = size shows texture row 0
+};
+
+// What one column of a sprite draws: texture column u, sprite rows from..to.
+struct SpriteColumn {
+  int32_t u, from, to;
+};
+
+// Whether column x of the sprite draws anything in this pass: the glass and
+// wall tests first, then the rows that can hold an opaque texel.
+inline bool SpriteColumnAt(const SpriteSpan& s, const int32_t* glassDepth, const int32_t* wallDepth, int32_t x,
+                           SpriteColumn& column) {
+  const int32_t glass = glassDepth[x];
+  if (s.pass == SpritePass::kBehindGlass) {
+    if (glass != 0 && s.depth < glass) return false;
+  } else if (glass == 0 || s.depth >= glass) {
+    return false;
+  }
+  if (s.depth >= wallDepth[x]) return false;  // drawn only strictly in front of the wall
+  column.u = WideMul16(x - s.left, s.step) & 127;
+  column.from = s.k0;
+  column.to = s.k1;
+  if (s.narrow) {
+    const int32_t head = s.headRows[column.u];
+    const int32_t last = 127 - static_cast<int32_t>(s.tailRows[column.u]);
+    if (head > last) return false;
+    const int32_t first = (head * s.size + 127) >> 7;
+    const int32_t end = head == 0 ? s.size : ((last + 2) * s.size - 1) >> 7;
+    if (first > column.from) column.from = first;
+    if (end < column.to) column.to = end;
+  }
+  return column.from <= column.to;
+}
+
+// The first column from x0 that draws, or x1 + 1.
+int32_t FirstDrawnColumn(const SpriteSpan& s) {
+  const EngineState& g = gEngine;
+  SpriteColumn column;
+  int32_t x = s.x0;
+  while (x <= s.x1 && !SpriteColumnAt(s, g.glass.depth, g.WallDepth, x, column)) ++x;
+  return x;
+}
+
 // Rows of one sprite column, none of them the wrapped last row, so the texture
 // row needs no mask; magenta is left out.
 template <typename Shade>
@@ -22,16 +79,94 @@ inline void DrawSpriteColumn(uint32_t* out, const uint32_t* column, uint32_t v, 
   }
 }
 
-// Every drawable column of one sprite: the glass and wall tests first, then
-// only the rows that can hold an opaque texel.
+// Every drawing column of the sprite from column x on.
 template <typename Shade>
-inline void DrawSpriteColumns(const SpriteBounds& bounds, uint32_t slot, const uint32_t* texture,
-                              int32_t pass, int32_t depth, int32_t left, int32_t x0, int32_t x1,
-                              int32_t top, int32_t y0, int32_t y1, int32_t size, int32_t step,
-                              Shade shade) {
+void DrawSpriteColumns(const SpriteSpan& s, int32_t x, Shade shade) {
   EngineState& g = gEngine;
   const int32_t* const glassDepth = g.glass.depth;
   const int32_t* const wallDepth = g.WallDepth;
+  uint32_t* const frame = g.frame.pixels;
+  SpriteColumn c;
+  for (; x <= s.x1; ++x) {
+    if (!SpriteColumnAt(s, glassDepth, wallDepth, x, c)) continue;
+    const uint32_t* const column = s.texture + c.u * 128;
+    uint32_t* const out = frame + (s.top + c.from) * kScreenWidth + x;
+    int32_t rows = c.to - c.from + 1;
+    if (c.to == s.size && s.wraps) {
+      // Row k = size lands on 128 * 65536 exactly: texture row 0.
+      --rows;
+      if (column[0] != kTransparentTexel) out[rows * kScreenWidth] = shade(column[0]);
+    }
+    DrawSpriteColumn(out, column, static_cast<uint32_t>(c.from) * static_cast<uint32_t>(s.step),
+                     static_cast<uint32_t>(s.step), rows, shade);
+  }
+}
+
+// The lit look, with the sprite's tint read once.
+struct Tint {
+  int32_t red, green, blue;
+  uint32_t operator()(uint32_t texel) const { return TintColour(texel, red, green, blue); }
+};
+
+// The lit look of a magnified sprite, whose rows repeat each texel: a run of
+// equal texels is tinted once.
+struct TintRuns {
+  Tint tint;
+  uint32_t texel = 0, colour = 0;  // the last texel tinted (0 tints to 0)
+  uint32_t operator()(uint32_t t) {
+    if (t != texel) {
+      texel = t;
+      colour = tint(t);
+    }
+    return colour;
+  }
+};
+
+// The tint of entity index for this frame: shaded when first asked for.
+Tint SpriteTint(int32_t index, const EntityRecord& e, int32_t depth) {
+  SpriteShades& shades = gEngine.spriteShades;
+  int32_t* const tint = shades.tint[index];
+  if (!shades.shaded[index]) {
+    ShadeSample(e.x, e.y, depth, 0);
+    const int32_t* const t = gEngine.light.tint;
+    tint[0] = t[0];
+    tint[1] = t[1];
+    tint[2] = t[2];
+    shades.shaded[index] = 1;
+  }
+  return Tint{tint[0], tint[1], tint[2]};
+}
+
+// Where the sprite lands on the screen; false when it is behind the player
+// or off the screen.
+bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32_t S, SpritePass pass,
+                 SpriteSpan& s) {
+  const int32_t dx = e.x - px;
+  const int32_t dy = e.y - py;
+  const int32_t depth = WideMul16(dx, C) - WideMul16(dy, S);
+  if (depth <= 8) return false;
+  const int32_t lateral = WideMul16(dx, S) + WideMul16(dy, C);
+  const int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(lateral) * 239u) / depth + kScreenWidth / 2;
+  const int32_t base = 15296 / depth;  // 239 * 64: one cell away is 239 pixels tall
+  const int32_t f = e.scale == 0 ? 65536 : static_cast<int32_t>(e.scale);
+  int32_t size = WideMul16(base, f);
+  if (size <= 0) size = 1;
+
+  const int32_t left = sx - size / 2;
+  int32_t x0 = left < 0 ? 0 : left;
+  int32_t x1 = left + size - 1;
+  if (x1 >= kScreenWidth) x1 = kScreenWidth - 1;
+  if (x0 > x1) return false;
+  // The foot stays on the floor line of a full-size sprite; scaling grows it upward.
+  const int32_t bottom = kScreenHeight / 2 + base / 2;
+  const int32_t top = bottom - size;
+  const int32_t y0 = top < 0 ? 0 : top;
+  const int32_t y1 = bottom >= kScreenHeight ? kScreenHeight - 1 : bottom;
+  if (y0 > y1) return false;
+
+  const uint32_t slot = e.texture & 15;
+  const SpriteBounds& bounds = gEngine.renderTextures.sprites;
+  const int32_t step = 0x800000 / size;
   // Screen row k of the sprite (from its top) shows texture row ((k * step) >> 16) & 127,
   // which is floor(128k / size) or one less. So rows first..last can only show up
   // in k from ceil(first * size / 128) to ceil((last + 2) * size / 128) - 1, and
@@ -41,70 +176,42 @@ inline void DrawSpriteColumns(const SpriteBounds& bounds, uint32_t slot, const u
   if (narrow) {
     const int32_t head = bounds.headColumns[slot];
     const int32_t last = 127 - static_cast<int32_t>(bounds.tailColumns[slot]);
-    if (head > last) return;
+    if (head > last) return false;
     const int32_t from = left + ((head * size + 127) >> 7);
     const int32_t to = left + (((last + 2) * size - 1) >> 7);
     if (from > x0) x0 = from;
     if (to < x1) x1 = to;
   }
-  const int32_t k0 = y0 - top, k1 = y1 - top;
-  const bool wraps = static_cast<uint32_t>(size) * static_cast<uint32_t>(step) == 0x800000u;
-  const uint8_t* const headRows = bounds.headRows[slot];
-  const uint8_t* const tailRows = bounds.tailRows[slot];
-  uint32_t* const frame = g.frame.pixels;
-  for (int32_t x = x0; x <= x1; ++x) {
-    const int32_t glass = glassDepth[x];
-    if (pass == 1) {
-      if (glass != 0 && depth < glass) continue;
-    } else if (glass == 0 || depth >= glass) {
-      continue;
-    }
-    if (depth >= wallDepth[x]) continue;  // drawn only strictly in front of the wall
-    const int32_t u = WideMul16(x - left, step) & 127;
-    int32_t from = k0, to = k1;
-    if (narrow) {
-      const int32_t head = headRows[u];
-      const int32_t last = 127 - static_cast<int32_t>(tailRows[u]);
-      if (head > last) continue;
-      const int32_t first = (head * size + 127) >> 7;
-      const int32_t end = head == 0 ? size : ((last + 2) * size - 1) >> 7;
-      if (first > from) from = first;
-      if (end < to) to = end;
-    }
-    if (from > to) continue;
-    const uint32_t* const column = texture + u * 128;
-    uint32_t* const out = frame + (top + from) * kScreenWidth + x;
-    int32_t rows = to - from + 1;
-    if (to == size && wraps) {
-      // Row k = size lands on 128 * 65536 exactly: texture row 0.
-      --rows;
-      if (column[0] != kTransparentTexel) out[rows * kScreenWidth] = shade(column[0]);
-    }
-    DrawSpriteColumn(out, column, static_cast<uint32_t>(from) * static_cast<uint32_t>(step),
-                     static_cast<uint32_t>(step), rows, shade);
-  }
+  s = SpriteSpan{bounds.headRows[slot],
+                 bounds.tailRows[slot],
+                 gEngine.renderTextures.columns[slot],
+                 pass,
+                 depth,
+                 left,
+                 x0,
+                 x1,
+                 top,
+                 y0 - top,
+                 y1 - top,
+                 size,
+                 step,
+                 narrow,
+                 static_cast<uint32_t>(size) * static_cast<uint32_t>(step) == 0x800000u};
+  return true;
 }
 
-}  // namespace
-
-void DrawSprites(int pass) {
+// SpriteOrder: every entity, farthest first; equal distances keep index order.
+void SortSprites(int32_t px, int32_t py) {
   EngineState& g = gEngine;
   const int32_t count = g.entities.count;
-  if (count == 0) return;
   EntityRecord* const records = g.entities.records;
-  const int32_t px = g.player.x;
-  const int32_t py = g.player.y;
-  const int32_t r = (512 - g.player.angle) & 511;
-  const int32_t C = g.tables.CosTable[r];
-  const int32_t S = g.tables.SinTable[r];
-
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t dx = static_cast<uint32_t>(records[i].x) - static_cast<uint32_t>(px);
     const uint32_t dy = static_cast<uint32_t>(records[i].y) - static_cast<uint32_t>(py);
     records[i].distanceSq = dx * dx + dy * dy;
     g.SpriteOrder[i] = i;
   }
-  // Insertion sort, farthest first; equal distances keep index order.
+  // Insertion sort.
   for (int32_t i = 1; i < count; ++i) {
     const int32_t key = g.SpriteOrder[i];
     const uint32_t keyDistance = records[key].distanceSq;
@@ -115,56 +222,56 @@ void DrawSprites(int pass) {
     }
     g.SpriteOrder[j + 1] = key;
   }
+}
+
+}  // namespace
+
+void DrawSprites(SpritePass pass) {
+  EngineState& g = gEngine;
+  const int32_t count = g.entities.count;
+  if (count == 0) return;
+  const int32_t px = g.player.x;
+  const int32_t py = g.player.y;
+  const int32_t r = (512 - g.player.angle) & 511;
+  const int32_t C = g.tables.CosTable[r];
+  const int32_t S = g.tables.SinTable[r];
+  SortSprites(px, py);
+  // A frame's shading starts with its first pass; so does a lone call of either pass.
+  SpriteShades& shades = g.spriteShades;
+  if (pass == SpritePass::kBehindGlass) {
+    for (uint8_t& shaded : shades.shaded) shaded = 0;
+  }
 
   const bool lit = g.light.LightingMode != 0;
-
   for (int32_t n = 0; n < count; ++n) {
-    const EntityRecord& e = records[g.SpriteOrder[n]];
+    const int32_t index = g.SpriteOrder[n];
+    const EntityRecord& e = g.entities.records[index];
     if (e.texture == 0) continue;  // removed
-    const int32_t dx = e.x - px;
-    const int32_t dy = e.y - py;
-    const int32_t depth = WideMul16(dx, C) - WideMul16(dy, S);
-    if (depth <= 8) continue;
-    const int32_t lateral = WideMul16(dx, S) + WideMul16(dy, C);
-    const int32_t sx =
-        static_cast<int32_t>(static_cast<uint32_t>(lateral) * 239u) / depth + 160;
-    const int32_t base = 15296 / depth;  // 239 * 64: one cell away is 239 pixels tall
-    const int32_t f = e.scale == 0 ? 65536 : static_cast<int32_t>(e.scale);
-    int32_t size = WideMul16(base, f);
-    if (size <= 0) size = 1;
+    SpriteSpan s;
+    if (!PlaceSprite(e, px, py, C, S, pass, s)) continue;
+    const int32_t x = FirstDrawnColumn(s);
+    if (x > s.x1) continue;  // nothing to draw: not shaded either
 
-    const int32_t left = sx - size / 2;
-    const int32_t x0 = left < 0 ? 0 : left;
-    int32_t x1 = left + size - 1;
-    if (x1 >= 320) x1 = 319;
-    if (x0 > x1) continue;
-    // The foot stays on the floor line of a full-size sprite; scaling grows it upward.
-    const int32_t bottom = 120 + base / 2;
-    const int32_t top = bottom - size;
-    const int32_t y0 = top < 0 ? 0 : top;
-    const int32_t y1 = bottom >= 240 ? 239 : bottom;
-    if (y0 > y1) continue;
-
-    const uint32_t slot = e.texture & 15;
-    const uint32_t* const texture = g.renderTextures.columns[slot];
-    const int32_t step = 0x800000 / size;
-    ShadeSample(e.x, e.y, depth, 0);
-
-    const SpriteBounds& bounds = g.renderTextures.sprites;
     if (lit) {
-      // ApplyTint per texel, with the sprite's tint read once.
-      const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
-      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step,
-                        [=](uint32_t t) { return TintColour(t, red, green, blue); });
-    } else if (depth < 350) {
-      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step,
-                        [](uint32_t t) { return t; });
-    } else if (depth < 700) {
-      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step, Halve);
-    } else {
-      DrawSpriteColumns(bounds, slot, texture, pass, depth, left, x0, x1, top, y0, y1, size, step,
-                        [](uint32_t) { return 0x111111u; });
+      const Tint tint = SpriteTint(index, e, s.depth);
+      if (s.step < 65536) {
+        DrawSpriteColumns(s, x, TintRuns{tint});
+      } else {
+        DrawSpriteColumns(s, x, tint);
+      }
+      continue;
     }
+    const UnlitLook look = UnlitLookAt(s.depth, 0);
+    if (look.far) {
+      DrawSpriteColumns(s, x, [](uint32_t) { return kUnlitFarColour; });
+    } else if (look.halvings == 0) {
+      DrawSpriteColumns(s, x, [](uint32_t t) { return t; });
+    } else {
+      DrawSpriteColumns(s, x, Halve);
+    }
+  }
+  if (pass == SpritePass::kBeforeGlass) {
+    for (uint8_t& shaded : shades.shaded) shaded = 0;
   }
 }
 
@@ -206,26 +313,29 @@ constexpr struct StreakTable {
 
 namespace {
 
-// Rows of one glass column inside the frame band: halve(pixel) + halve(texel)
-// + streak. kHalvings is the darkening of the texel (a y-face, a depth of 350
-// or more) plus the blend's own halving, in one mask and shift; kFlat stands
-// for the texel 0x111111 of a far column, whose half is 0x080808.
-template <int kHalvings, bool kFlat>
-inline void BlendGlassRows(uint32_t* out, const uint32_t* column, const uint32_t* streaks, uint32_t v,
+// Rows of n glass columns that share one record, inside the frame band:
+// halve(pixel) + halve(texel) + streak, the texel and its streak computed
+// once per row. kHalvings is the darkening of the texel (a y-face, a depth of
+// 350 or more) plus the blend's own halving, in one mask and shift; kFar
+// stands for the texel 0x111111 of a far column, whose half is 0x080808.
+template <int kHalvings, bool kFar>
+inline void BlendGlassRows(uint32_t* out, int n, const uint32_t* column, const uint32_t* streaks, uint32_t v,
                            uint32_t vstep, int32_t rows) {
   constexpr uint32_t kMask = kHalvings == 1 ? 0xFEFEFEu : kHalvings == 2 ? 0xFCFCFCu : 0xF8F8F8u;
-  for (int32_t n = 0; n < rows; ++n, out += kScreenWidth, v += vstep) {
+  for (int32_t k = 0; k < rows; ++k, out += kScreenWidth, v += vstep) {
     const uint32_t tv = v >> 16;  // 6..121 here: no wrap
-    const uint32_t half = kFlat ? 0x080808u : (column[tv] & kMask) >> kHalvings;
-    *out = ((*out & 0xFEFEFEu) >> 1) + half + streaks[tv];  // one plain addition: channels may carry
+    const uint32_t half = kFar ? (kUnlitFarColour & 0xFEFEFEu) >> 1 : (column[tv] & kMask) >> kHalvings;
+    const uint32_t add = half + streaks[tv];  // one plain addition: channels may carry
+    for (int i = 0; i < n; ++i) out[i] = ((out[i] & 0xFEFEFEu) >> 1) + add;
   }
 }
 
-// Rows of one glass column in the opaque frame band: the darkened texel.
-inline void OpaqueGlassRows(uint32_t* out, const uint32_t* column, uint32_t v, uint32_t vstep, int32_t rows,
-                            uint32_t mask, int shift, uint32_t flat) {
-  for (int32_t n = 0; n < rows; ++n, out += kScreenWidth, v += vstep) {
-    *out = ((column[(v >> 16) & 127u] & mask) >> shift) | flat;
+// Rows of n glass columns in the opaque frame band: the darkened texel.
+inline void OpaqueGlassRows(uint32_t* out, int n, const uint32_t* column, uint32_t v, uint32_t vstep,
+                            int32_t rows, uint32_t mask, int shift, uint32_t far) {
+  for (int32_t k = 0; k < rows; ++k, out += kScreenWidth, v += vstep) {
+    const uint32_t pixel = ((column[(v >> 16) & 127u] & mask) >> shift) | far;
+    for (int i = 0; i < n; ++i) out[i] = pixel;
   }
 }
 
@@ -239,56 +349,73 @@ inline int32_t FirstRowReaching(uint32_t row, int32_t h, uint32_t vstep, int32_t
   return k > end + 1 ? end + 1 : k;
 }
 
+// Whether columns a and b hold the same glass record (and so draw the same glass).
+inline bool SameGlass(const GlassColumns& g, int a, int b) {
+  return g.depth[a] == g.depth[b] && g.top[a] == g.top[b] && g.bottom[a] == g.bottom[b] &&
+         g.height[a] == g.height[b] && g.texColumn[a] == g.texColumn[b] && g.face[a] == g.face[b];
+}
+
+// The glass of column c over n columns from c that share its record.
+void DrawGlassColumns(int c, int n) {
+  EngineState& g = gEngine;
+  const uint32_t* const texture = g.renderTextures.columns[kTileGlass];
+  const int32_t d = g.glass.depth[c];
+  const int32_t t = g.glass.top[c];
+  const int32_t b = g.glass.bottom[c];
+  const int32_t h = g.glass.height[c];
+  const uint32_t u = static_cast<uint32_t>(g.glass.texColumn[c]);
+  const uint32_t vstep = TextureStep(h);
+  // Row k of the slice (k = 0 at its unclipped top) shows texture row
+  // ((k * vstep) >> 16) & 127; rows t..b are k0..k1.
+  const int32_t k0 = t - kScreenHeight / 2 + h / 2;
+  const int32_t k1 = b - kScreenHeight / 2 + h / 2;
+  // Glass takes the unlit look in every mode: it is never tinted.
+  const UnlitLook look = UnlitLookAt(d, g.glass.face[c]);
+  const int shift = look.halvings;
+  const uint32_t mask = look.far ? 0u : shift == 0 ? 0xFFFFFFFFu : shift == 1 ? 0xFEFEFEu : 0xFCFCFCu;
+  const uint32_t far = look.far ? kUnlitFarColour : 0u;
+  const uint32_t* const column = texture + u * 128u;
+  uint32_t* const out = g.frame.pixels + t * kScreenWidth + c;
+  if (u < 6 || u > 121) {
+    // The whole column lies in the opaque frame band.
+    OpaqueGlassRows(out, n, column, static_cast<uint32_t>(k0) * vstep, vstep, k1 - k0 + 1, mask, shift, far);
+    return;
+  }
+  // Texture rows 0..5 and 122..127 are the band, and so is the wrap of the
+  // last row to row 0; rows kA..kB - 1 lie inside it.
+  const int32_t kA = FirstRowReaching(6, h, vstep, k0, k1);
+  const int32_t kB = FirstRowReaching(122, h, vstep, kA, k1);
+  OpaqueGlassRows(out, n, column, static_cast<uint32_t>(k0) * vstep, vstep, kA - k0, mask, shift, far);
+  uint32_t* const inside = out + (kA - k0) * kScreenWidth;
+  const uint32_t* const streaks = kStreaks.add + u;
+  const uint32_t vA = static_cast<uint32_t>(kA) * vstep;
+  const int32_t rows = kB - kA;
+  if (look.far) {
+    BlendGlassRows<0, true>(inside, n, column, streaks, vA, vstep, rows);
+  } else if (shift == 0) {
+    BlendGlassRows<1, false>(inside, n, column, streaks, vA, vstep, rows);
+  } else if (shift == 1) {
+    BlendGlassRows<2, false>(inside, n, column, streaks, vA, vstep, rows);
+  } else {
+    BlendGlassRows<3, false>(inside, n, column, streaks, vA, vstep, rows);
+  }
+  OpaqueGlassRows(out + (kB - k0) * kScreenWidth, n, column, static_cast<uint32_t>(kB) * vstep, vstep, k1 - kB + 1,
+                  mask, shift, far);
+}
+
 }  // namespace
 
 void DrawGlass() {
-  EngineState& g = gEngine;
-  const uint32_t* const texture = g.renderTextures.columns[kTileGlass];
-  uint32_t* const frame = g.frame.pixels;
-  for (int c = 0; c < kScreenWidth; ++c) {
-    const int32_t d = g.glass.depth[c];
-    if (d == 0) continue;
-    const int32_t t = g.glass.top[c];
-    const int32_t b = g.glass.bottom[c];
-    const int32_t h = g.glass.height[c];
-    const uint32_t u = static_cast<uint32_t>(g.glass.texColumn[c]);
-    const uint32_t vstep = TextureStep(h);
-    // Row k of the slice (k = 0 at its unclipped top) shows texture row
-    // ((k * vstep) >> 16) & 127; rows t..b are k0..k1.
-    const int32_t k0 = t - 120 + h / 2;
-    const int32_t k1 = b - 120 + h / 2;
-    // The unlit darkening, applied in every mode (glass is never tinted): a
-    // y-face halves, a depth of 350 or more halves again (two halvings are a
-    // quarter of each channel), from 700 on the texel is flat 0x111111.
-    const int shift = (g.glass.face[c] ? 1 : 0) + (d >= 350 ? 1 : 0);
-    const uint32_t mask = d >= 700 ? 0u : shift == 0 ? 0xFFFFFFFFu : shift == 1 ? 0xFEFEFEu : 0xFCFCFCu;
-    const uint32_t flat = d >= 700 ? 0x111111u : 0u;
-    const uint32_t* const column = texture + u * 128u;
-    uint32_t* const out = frame + t * kScreenWidth + c;
-    if (u < 6 || u > 121) {
-      // The whole column lies in the opaque frame band.
-      OpaqueGlassRows(out, column, static_cast<uint32_t>(k0) * vstep, vstep, k1 - k0 + 1, mask, shift, flat);
+  const GlassColumns& glass = gEngine.glass;
+  for (int c = 0; c < kScreenWidth;) {
+    if (glass.depth[c] == 0) {
+      ++c;
       continue;
     }
-    // Texture rows 0..5 and 122..127 are the band, and so is the wrap of the
-    // last row to row 0; rows kA..kB - 1 lie inside it.
-    const int32_t kA = FirstRowReaching(6, h, vstep, k0, k1);
-    const int32_t kB = FirstRowReaching(122, h, vstep, kA, k1);
-    OpaqueGlassRows(out, column, static_cast<uint32_t>(k0) * vstep, vstep, kA - k0, mask, shift, flat);
-    uint32_t* const inside = out + (kA - k0) * kScreenWidth;
-    const uint32_t* const streaks = kStreaks.add + u;
-    const uint32_t vA = static_cast<uint32_t>(kA) * vstep;
-    const int32_t rows = kB - kA;
-    if (flat != 0) {
-      BlendGlassRows<0, true>(inside, column, streaks, vA, vstep, rows);
-    } else if (shift == 0) {
-      BlendGlassRows<1, false>(inside, column, streaks, vA, vstep, rows);
-    } else if (shift == 1) {
-      BlendGlassRows<2, false>(inside, column, streaks, vA, vstep, rows);
-    } else {
-      BlendGlassRows<3, false>(inside, column, streaks, vA, vstep, rows);
-    }
-    OpaqueGlassRows(out + (kB - k0) * kScreenWidth, column, static_cast<uint32_t>(kB) * vstep, vstep, k1 - kB + 1,
-                    mask, shift, flat);
+    // Columns that share a ray share its record: drawn together.
+    int n = 1;
+    while (c + n < kScreenWidth && SameGlass(glass, c, c + n)) ++n;
+    DrawGlassColumns(c, n);
+    c += n;
   }
 }

@@ -63,7 +63,7 @@ class SpritesTest : public ::testing::Test {
 TEST_F(SpritesTest, FullSizeSpriteOneCellAhead) {
   FillPattern(12);
   AddEntity(1024 + 64, 1024, 12);
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   // depth 64: size 239, columns 41..279, rows 0..239.
   EXPECT_EQ(Pixel(40, 120), kBackground);
   EXPECT_EQ(Pixel(280, 120), kBackground);
@@ -76,7 +76,7 @@ TEST_F(SpritesTest, FullSizeSpriteOneCellAhead) {
 TEST_F(SpritesTest, ScaledSpriteStandsOnTheSameFloorLine) {
   FillPattern(12);
   AddEntity(1024 + 64, 1024, 12, 0x8000);
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   // size 119: columns 101..219, rows 120..239.
   EXPECT_EQ(Pixel(160, 119), kBackground);
   EXPECT_EQ(Pixel(160, 120), 0u * 256 + ((59 * (0x800000 / 119)) >> 16));
@@ -95,7 +95,7 @@ TEST_F(SpritesTest, NearAndBehindThePlayerAreNotDrawn) {
     gEngine.entities.count = 0;
     Clear();
     AddEntity(c.x, c.y, 12);
-    DrawSprites(1);
+    DrawSprites(SpritePass::kBehindGlass);
     EXPECT_EQ(DrawnColumns(120) > 0, c.drawn) << c.x << "," << c.y;
   }
 }
@@ -107,7 +107,7 @@ TEST_F(SpritesTest, FarthestFirstAndEqualDistancesInIndexOrder) {
   AddEntity(1024 + 300, 1024, 11);
   AddEntity(1024 + 200, 1024, 11);
   AddEntity(1024 + 100, 1024, 12);  // the same place as entity 0
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   EXPECT_EQ(gEngine.SpriteOrder[0], 1);
   EXPECT_EQ(gEngine.SpriteOrder[1], 2);
   EXPECT_EQ(gEngine.SpriteOrder[2], 0);
@@ -116,18 +116,18 @@ TEST_F(SpritesTest, FarthestFirstAndEqualDistancesInIndexOrder) {
   EXPECT_EQ(Pixel(160, 150), 0x00BB00u);  // the higher index ends up in front
   gEngine.entities.records[0].texture = 12;
   gEngine.entities.records[3].texture = 11;
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   EXPECT_EQ(Pixel(160, 150), 0xAA0000u);
 }
 
 TEST_F(SpritesTest, RemovedEntitiesAndTransparentTexels) {
   FillUniform(0, 0x00FF00);
   AddEntity(1024 + 100, 1024, 0);
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   EXPECT_EQ(DrawnColumns(120), 0);
   // Only the low four bits pick the slot: 16 is slot 0 and not removed.
   gEngine.entities.records[0].texture = 16;
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   EXPECT_GT(DrawnColumns(120), 0);
 
   Clear();
@@ -135,7 +135,7 @@ TEST_F(SpritesTest, RemovedEntitiesAndTransparentTexels) {
   for (int r = 0; r < 128; ++r) gEngine.textures.slots[12][r * 128 + 64] = kTransparentTexel;
   BuildRenderTextures();
   gEngine.entities.records[0] = EntityRecord{1024 + 64, 1024, 12, 0, 0, 0};
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   const int32_t step = 0x800000 / 239;
   for (int x = 41; x <= 279; ++x) {
     const bool hole = (((x - 41) * step) >> 16) == 64;
@@ -148,7 +148,7 @@ TEST_F(SpritesTest, HiddenUnlessStrictlyInFrontOfTheWall) {
   AddEntity(1024 + 64, 1024, 12);
   for (int c = 0; c < 160; ++c) gEngine.WallDepth[c] = 64;
   for (int c = 160; c < 320; ++c) gEngine.WallDepth[c] = 65;
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   EXPECT_EQ(Pixel(159, 120), kBackground);
   EXPECT_EQ(Pixel(160, 120), 0x00FF00u);
   EXPECT_EQ(DrawnColumns(), 279 - 160 + 1);
@@ -162,19 +162,19 @@ TEST_F(SpritesTest, PassesSplitAtTheGlassDepth) {
   for (const auto& c : cases) {
     for (int x = 0; x < 320; ++x) gEngine.glass.depth[x] = c.glass;
     Clear();
-    DrawSprites(1);
+    DrawSprites(SpritePass::kBehindGlass);
     EXPECT_EQ(DrawnColumns(), c.pass1) << "glass " << c.glass;
     Clear();
-    DrawSprites(2);
+    DrawSprites(SpritePass::kBeforeGlass);
     EXPECT_EQ(DrawnColumns(), c.pass2) << "glass " << c.glass;
   }
   // Straddling a glass edge: nearer glass on the left half only.
   for (int x = 0; x < 320; ++x) gEngine.glass.depth[x] = x < 160 ? 65 : 0;
   Clear();
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   EXPECT_EQ(Pixel(159, 120), kBackground);
   EXPECT_EQ(Pixel(160, 120), 0x00FF00u);
-  DrawSprites(2);
+  DrawSprites(SpritePass::kBeforeGlass);
   EXPECT_EQ(Pixel(159, 120), 0x00FF00u);
   EXPECT_EQ(DrawnColumns(), 239);
 }
@@ -190,7 +190,7 @@ TEST_F(SpritesTest, UnlitDarkeningByDepthKeepsTransparency) {
     gEngine.entities.count = 0;
     Clear();
     AddEntity(1024 + c.depth, 1024, 12);
-    DrawSprites(1);
+    DrawSprites(SpritePass::kBehindGlass);
     EXPECT_EQ(Pixel(160, 120), c.expected) << "depth " << c.depth;
     // The sprite's top-left texel is transparent at every depth.
     const int32_t base = 15296 / c.depth;
@@ -206,7 +206,7 @@ TEST_F(SpritesTest, LitSpritesAreShadedOnceAtTheirOwnPosition) {
   gEngine.light.Lightmap[16 * 32 + 19] = 0x804020;
   AddEntity(1240, 1050, 12);  // cell (19, 16)
   gEngine.light.LightingMode = 1;
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   const int32_t depth = 1240 - 1024;
   ShadeSample(1240, 1050, depth, 0);
   const uint32_t expected = ApplyTint(texel);
@@ -328,7 +328,7 @@ TEST_F(SpritesTest, SkippingTransparentTexelsKeepsEveryPixel) {
       gEngine.entities.count = 0;
       Clear();
       AddEntity(1024 + c.depth, 1024 + c.side, 12, c.scale);
-      DrawSprites(1);
+      DrawSprites(SpritePass::kBehindGlass);
       // Facing +x the view rotation is the identity: depth is dx, lateral dy.
       const int32_t sx = c.side * 239 / c.depth + 160;
       const int32_t base = 15296 / c.depth;
@@ -365,7 +365,7 @@ TEST_F(SpritesTest, TexturePackOpaqueWhereTheProceduralSpriteWasTransparent) {
   dir.WriteFile("assets/textures/texturepack.bin", pack);
   LoadTexturePack();
   AddEntity(1024 + 64, 1024, 12);  // columns 41..279, rows 0..239
-  DrawSprites(1);
+  DrawSprites(SpritePass::kBehindGlass);
   for (const auto& xy : {std::pair{41, 0}, std::pair{279, 0}, std::pair{41, 239}, std::pair{279, 239}})
     EXPECT_EQ(Pixel(xy.first, xy.second), 0x00C000u) << xy.first << "," << xy.second;
 

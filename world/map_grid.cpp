@@ -2,6 +2,9 @@
 // built-in level that stands in when no level file loads.
 #include "world/map_grid.h"
 
+#include <cstring>
+#include <utility>
+
 #include "app/engine_state.h"
 #include "lighting/light_state.h"
 #include "scene/scene_player.h"
@@ -28,12 +31,51 @@ inline int OpenAt(const uint8_t* cells, int32_t cx, int32_t cy) {
 
 int IsOpenCell(int32_t cx, int32_t cy) { return OpenAt(gEngine.world.grid.cells, cx, cy); }
 
+void BeginSightLines() {
+  WorldState& w = gEngine.world;
+  SightTable& t = w.sight;
+  if (std::memcmp(t.grid, w.grid.cells, sizeof(t.grid)) != 0) {
+    std::memcpy(t.grid, w.grid.cells, sizeof(t.grid));
+    for (int x = 0; x <= 32; ++x) t.closed[x] = 0;
+    for (int cy = 0; cy < 32; ++cy) {
+      uint16_t row = 0;  // closed cells of row cy left of x
+      t.closed[(cy + 1) * 33] = 0;
+      for (int cx = 0; cx < 32; ++cx) {
+        row = static_cast<uint16_t>(row + (OpenAt(t.grid, cx, cy) ? 0 : 1));
+        t.closed[(cy + 1) * 33 + cx + 1] = static_cast<uint16_t>(t.closed[cy * 33 + cx + 1] + row);
+      }
+    }
+  }
+  t.inUse = 1;
+}
+
+void EndSightLines() { gEngine.world.sight.inUse = 0; }
+
+namespace {
+
+// Whether the sight table answers the line: every cell of its box is open, so
+// the walk, which stays inside the box, meets only open cells up to the
+// target. One case leaves the box: an end point on a cell corner, reached
+// stepping down one axis and up the other, where the walk steps past it.
+inline bool OpenBox(const SightTable& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  if ((x1 & 63) == 0 && (y1 & 63) == 0) return false;
+  int32_t ax = x0 >> 6, bx = x1 >> 6, ay = y0 >> 6, by = y1 >> 6;
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  const uint16_t* const c = t.closed;
+  return c[(by + 1) * 33 + bx + 1] - c[ay * 33 + bx + 1] - c[(by + 1) * 33 + ax] + c[ay * 33 + ax] == 0;
+}
+
+}  // namespace
+
 int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   // Any coordinate outside 0..2047 (negative ones included) sees nothing.
   if ((static_cast<uint32_t>(x0) | static_cast<uint32_t>(y0) | static_cast<uint32_t>(x1) |
        static_cast<uint32_t>(y1)) >= 2048u) {
     return 0;
   }
+  const SightTable& table = gEngine.world.sight;
+  if (table.inUse && OpenBox(table, x0, y0, x1, y1)) return 1;
   const uint8_t* const cells = gEngine.world.grid.cells;
   int32_t cx = x0 >> 6, cy = y0 >> 6;
   const int32_t tx = x1 >> 6, ty = y1 >> 6;
