@@ -192,4 +192,57 @@ TEST_F(MapGridTest, BuiltInLevel) {
   EXPECT_STREQ(gEngine.world.levelPath, "");
 }
 
+// The renderer's sight table answers open sight lines without the walk; it
+// must give the walk's answer for every line, on corners and cell edges too,
+// and follow the grid when a cell changes between frames.
+TEST_F(MapGridTest, SightTableAgreesWithTheWalk) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  // A coordinate, often on a cell edge or one unit off it.
+  auto coordinate = [&next] {
+    const int32_t cell = static_cast<int32_t>(next() % 32) * 64;
+    switch (next() % 4) {
+      case 0: return cell;
+      case 1: return cell + 63;
+      case 2: return cell + 1;
+      default: return cell + static_cast<int32_t>(next() % 64);
+    }
+  };
+  int answeredOpen = 0;
+  for (int grid = 0; grid < 60; ++grid) {
+    // From open fields to dense ones; codes open (0, 6, 10) and closed.
+    const uint32_t walls = static_cast<uint32_t>(grid % 6) * 3;
+    for (uint8_t& cell : gEngine.world.grid.cells) {
+      const uint32_t r = next() % 64;
+      cell = r < walls ? static_cast<uint8_t>(1 + r % 9) : r == 63 ? kTileOpenDoor : r == 62 ? kTilePortal : 0;
+    }
+    for (int line = 0; line < 3000; ++line) {
+      const int32_t x0 = coordinate(), y0 = coordinate();
+      // Short lines as well as long ones, straight ones as well.
+      const int32_t x1 = line % 3 == 0 ? x0 : line % 3 == 1 ? coordinate() : (x0 + static_cast<int32_t>(next() % 300)) % 2048;
+      const int32_t y1 = line % 5 == 0 ? y0 : coordinate();
+      const int walk = HasLineOfSight(x0, y0, x1, y1);
+      BeginSightLines();
+      const int table = HasLineOfSight(x0, y0, x1, y1);
+      EndSightLines();
+      ASSERT_EQ(table, walk) << "grid " << grid << ": " << x0 << "," << y0 << " to " << x1 << "," << y1;
+      answeredOpen += walk;
+    }
+  }
+  EXPECT_GT(answeredOpen, 10000);
+
+  // A door closes between frames: the table follows.
+  std::memset(gEngine.world.grid.cells, 0, sizeof(gEngine.world.grid.cells));
+  BeginSightLines();
+  EXPECT_EQ(HasLineOfSight(100, 100, 1000, 120), 1);
+  EndSightLines();
+  SetTile(8, 1, kTileClosedDoor);
+  BeginSightLines();
+  EXPECT_EQ(HasLineOfSight(100, 100, 1000, 120), 0);
+  EndSightLines();
+}
+
 }  // namespace
