@@ -108,8 +108,8 @@ struct Tint {
   uint32_t operator()(uint32_t texel) const { return TintColour(texel, red, green, blue); }
 };
 
-// The lit look of a magnified sprite, whose rows repeat each texel: a run of
-// equal texels is tinted once.
+// The lit look, a run of equal texels tinted once: a magnified sprite repeats
+// each texel over rows, and sprite textures are mostly flat colours.
 struct TintRuns {
   Tint tint;
   uint32_t texel = 0, colour = 0;  // the last texel tinted (0 tints to 0)
@@ -253,12 +253,7 @@ void DrawSprites(SpritePass pass) {
     if (x > s.x1) continue;  // nothing to draw: not shaded either
 
     if (lit) {
-      const Tint tint = SpriteTint(index, e, s.depth);
-      if (s.step < 65536) {
-        DrawSpriteColumns(s, x, TintRuns{tint});
-      } else {
-        DrawSpriteColumns(s, x, tint);
-      }
+      DrawSpriteColumns(s, x, TintRuns{SpriteTint(index, e, s.depth)});
       continue;
     }
     const UnlitLook look = UnlitLookAt(s.depth, 0);
@@ -318,9 +313,10 @@ namespace {
 // once per row. kHalvings is the darkening of the texel (a y-face, a depth of
 // 350 or more) plus the blend's own halving, in one mask and shift; kFar
 // stands for the texel 0x111111 of a far column, whose half is 0x080808.
-template <int kHalvings, bool kFar>
+template <int kHalvings, bool kFar, int kColumns>
 inline void BlendGlassRows(uint32_t* out, int n, const uint32_t* column, const uint32_t* streaks, uint32_t v,
                            uint32_t vstep, int32_t rows) {
+  if (kColumns != 0) n = kColumns;
   constexpr uint32_t kMask = kHalvings == 1 ? 0xFEFEFEu : kHalvings == 2 ? 0xFCFCFCu : 0xF8F8F8u;
   for (int32_t k = 0; k < rows; ++k, out += kScreenWidth, v += vstep) {
     const uint32_t tv = v >> 16;  // 6..121 here: no wrap
@@ -331,8 +327,10 @@ inline void BlendGlassRows(uint32_t* out, int n, const uint32_t* column, const u
 }
 
 // Rows of n glass columns in the opaque frame band: the darkened texel.
+template <int kColumns>
 inline void OpaqueGlassRows(uint32_t* out, int n, const uint32_t* column, uint32_t v, uint32_t vstep,
                             int32_t rows, uint32_t mask, int shift, uint32_t far) {
+  if (kColumns != 0) n = kColumns;
   for (int32_t k = 0; k < rows; ++k, out += kScreenWidth, v += vstep) {
     const uint32_t pixel = ((column[(v >> 16) & 127u] & mask) >> shift) | far;
     for (int i = 0; i < n; ++i) out[i] = pixel;
@@ -355,7 +353,9 @@ inline bool SameGlass(const GlassColumns& g, int a, int b) {
          g.height[a] == g.height[b] && g.texColumn[a] == g.texColumn[b] && g.face[a] == g.face[b];
 }
 
-// The glass of column c over n columns from c that share its record.
+// The glass of column c over n columns from c that share its record;
+// kColumns, when not 0, is n known in advance.
+template <int kColumns>
 void DrawGlassColumns(int c, int n) {
   EngineState& g = gEngine;
   const uint32_t* const texture = g.renderTextures.columns[kTileGlass];
@@ -378,28 +378,28 @@ void DrawGlassColumns(int c, int n) {
   uint32_t* const out = g.frame.pixels + t * kScreenWidth + c;
   if (u < 6 || u > 121) {
     // The whole column lies in the opaque frame band.
-    OpaqueGlassRows(out, n, column, static_cast<uint32_t>(k0) * vstep, vstep, k1 - k0 + 1, mask, shift, far);
+    OpaqueGlassRows<kColumns>(out, n, column, static_cast<uint32_t>(k0) * vstep, vstep, k1 - k0 + 1, mask, shift, far);
     return;
   }
   // Texture rows 0..5 and 122..127 are the band, and so is the wrap of the
   // last row to row 0; rows kA..kB - 1 lie inside it.
   const int32_t kA = FirstRowReaching(6, h, vstep, k0, k1);
   const int32_t kB = FirstRowReaching(122, h, vstep, kA, k1);
-  OpaqueGlassRows(out, n, column, static_cast<uint32_t>(k0) * vstep, vstep, kA - k0, mask, shift, far);
+  OpaqueGlassRows<kColumns>(out, n, column, static_cast<uint32_t>(k0) * vstep, vstep, kA - k0, mask, shift, far);
   uint32_t* const inside = out + (kA - k0) * kScreenWidth;
   const uint32_t* const streaks = kStreaks.add + u;
   const uint32_t vA = static_cast<uint32_t>(kA) * vstep;
   const int32_t rows = kB - kA;
   if (look.far) {
-    BlendGlassRows<0, true>(inside, n, column, streaks, vA, vstep, rows);
+    BlendGlassRows<0, true, kColumns>(inside, n, column, streaks, vA, vstep, rows);
   } else if (shift == 0) {
-    BlendGlassRows<1, false>(inside, n, column, streaks, vA, vstep, rows);
+    BlendGlassRows<1, false, kColumns>(inside, n, column, streaks, vA, vstep, rows);
   } else if (shift == 1) {
-    BlendGlassRows<2, false>(inside, n, column, streaks, vA, vstep, rows);
+    BlendGlassRows<2, false, kColumns>(inside, n, column, streaks, vA, vstep, rows);
   } else {
-    BlendGlassRows<3, false>(inside, n, column, streaks, vA, vstep, rows);
+    BlendGlassRows<3, false, kColumns>(inside, n, column, streaks, vA, vstep, rows);
   }
-  OpaqueGlassRows(out + (kB - k0) * kScreenWidth, n, column, static_cast<uint32_t>(kB) * vstep, vstep, k1 - kB + 1,
+  OpaqueGlassRows<kColumns>(out + (kB - k0) * kScreenWidth, n, column, static_cast<uint32_t>(kB) * vstep, vstep, k1 - kB + 1,
                   mask, shift, far);
 }
 
@@ -415,7 +415,14 @@ void DrawGlass() {
     // Columns that share a ray share its record: drawn together.
     int n = 1;
     while (c + n < kScreenWidth && SameGlass(glass, c, c + n)) ++n;
-    DrawGlassColumns(c, n);
+    // Nearly every ray is shared by 3 or 4 columns: those get loops of their own.
+    if (n == 3) {
+      DrawGlassColumns<3>(c, n);
+    } else if (n == 4) {
+      DrawGlassColumns<4>(c, n);
+    } else {
+      DrawGlassColumns<0>(c, n);
+    }
     c += n;
   }
 }
