@@ -183,8 +183,14 @@ void ShareGlassRecord(GlassColumns& glass, int c, int n, bool glassSeen) {
   }
 }
 
+// 32 pixels a step (the frame's halves are multiples of 32): the compiler
+// turns them into a few wide stores per step.
 void FillRows(uint32_t* from, uint32_t* to, uint32_t colour) {
-  for (uint32_t* p = from; p != to; ++p) *p = colour;
+  uint32_t* p = from;
+  for (uint32_t* const blocks = from + ((to - from) & ~31); p != blocks; p += 32) {
+    for (int i = 0; i < 32; ++i) p[i] = colour;
+  }
+  for (; p != to; ++p) *p = colour;
 }
 
 // Floor and ceiling, shaded at the player's own position.
@@ -206,7 +212,8 @@ void DrawFloorAndCeiling(EngineState& g) {
 template <int kColumns, typename Shade>
 inline void DrawSliceRows(uint32_t* out, int32_t rows, const uint32_t* column, uint32_t v, uint32_t vstep,
                           Shade shade) {
-  for (int32_t y = 0; y < rows; ++y, out += kScreenWidth, v += vstep) {
+  uint32_t* const end = out + rows * kScreenWidth;
+  for (; out != end; out += kScreenWidth, v += vstep) {
     const uint32_t pixel = shade(column[(v >> 16) & 127u]);
     for (int i = 0; i < kColumns; ++i) out[i] = pixel;
   }
