@@ -67,38 +67,59 @@ int32_t FirstDrawnColumn(const SpriteSpan& s) {
   return x;
 }
 
-// Rows of one sprite column, none of them the wrapped last row, so the texture
-// row needs no mask; magenta is left out.
+// Rows of n neighbouring sprite columns that show the same texture column,
+// none of them the wrapped last row, so the texture row needs no mask;
+// magenta is left out.
 template <typename Shade>
-inline void DrawSpriteColumn(uint32_t* out, const uint32_t* column, uint32_t v, uint32_t step,
-                             int32_t rows, Shade shade) {
+inline void DrawSpriteRows(uint32_t* out, int n, const uint32_t* column, uint32_t v, uint32_t step, int32_t rows,
+                           Shade& shade) {
   uint32_t* const end = out + rows * kScreenWidth;
+  if (n == 1) {
+    for (; out != end; out += kScreenWidth, v += step) {
+      const uint32_t texel = column[v >> 16];
+      if (texel != kTransparentTexel) *out = shade(texel);
+    }
+    return;
+  }
   for (; out != end; out += kScreenWidth, v += step) {
     const uint32_t texel = column[v >> 16];
-    if (texel != kTransparentTexel) *out = shade(texel);
+    if (texel == kTransparentTexel) continue;
+    const uint32_t pixel = shade(texel);
+    for (int i = 0; i < n; ++i) out[i] = pixel;
   }
 }
 
-// Every drawing column of the sprite from column x on.
-template <typename Shade>
+// Every drawing column of the sprite from column x on. kMagnified: the
+// sprite shows each texture column in two or more neighbouring screen
+// columns, and those that draw are drawn together.
+template <bool kMagnified, typename Shade>
 void DrawSpriteColumns(const SpriteSpan& s, int32_t x, Shade shade) {
   EngineState& g = gEngine;
   const int32_t* const glassDepth = g.glass.depth;
   const int32_t* const wallDepth = g.WallDepth;
   uint32_t* const frame = g.frame.pixels;
-  SpriteColumn c;
-  for (; x <= s.x1; ++x) {
-    if (!SpriteColumnAt(s, glassDepth, wallDepth, x, c)) continue;
+  SpriteColumn c, next;
+  while (x <= s.x1) {
+    if (!SpriteColumnAt(s, glassDepth, wallDepth, x, c)) {
+      ++x;
+      continue;
+    }
+    int n = 1;
+    while (kMagnified && x + n <= s.x1 && SpriteColumnAt(s, glassDepth, wallDepth, x + n, next) && next.u == c.u) ++n;
     const uint32_t* const column = s.texture + c.u * 128;
     uint32_t* const out = frame + (s.top + c.from) * kScreenWidth + x;
     int32_t rows = c.to - c.from + 1;
     if (c.to == s.size && s.wraps) {
       // Row k = size lands on 128 * 65536 exactly: texture row 0.
       --rows;
-      if (column[0] != kTransparentTexel) out[rows * kScreenWidth] = shade(column[0]);
+      if (column[0] != kTransparentTexel) {
+        const uint32_t pixel = shade(column[0]);
+        for (int i = 0; i < n; ++i) out[rows * kScreenWidth + i] = pixel;
+      }
     }
-    DrawSpriteColumn(out, column, static_cast<uint32_t>(c.from) * static_cast<uint32_t>(s.step),
-                     static_cast<uint32_t>(s.step), rows, shade);
+    DrawSpriteRows(out, n, column, static_cast<uint32_t>(c.from) * static_cast<uint32_t>(s.step),
+                   static_cast<uint32_t>(s.step), rows, shade);
+    x += n;
   }
 }
 
@@ -200,6 +221,23 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
   return true;
 }
 
+// The sprite's columns from x on, in its look.
+template <bool kMagnified>
+void DrawSprite(const SpriteSpan& s, int32_t x, bool lit, int32_t index, const EntityRecord& e) {
+  if (lit) {
+    DrawSpriteColumns<kMagnified>(s, x, TintRuns{SpriteTint(index, e, s.depth)});
+    return;
+  }
+  const UnlitLook look = UnlitLookAt(s.depth, 0);
+  if (look.far) {
+    DrawSpriteColumns<kMagnified>(s, x, [](uint32_t) { return kUnlitFarColour; });
+  } else if (look.halvings == 0) {
+    DrawSpriteColumns<kMagnified>(s, x, [](uint32_t t) { return t; });
+  } else {
+    DrawSpriteColumns<kMagnified>(s, x, Halve);
+  }
+}
+
 // SpriteOrder: every entity, farthest first; equal distances keep index order.
 void SortSprites(int32_t px, int32_t py) {
   EngineState& g = gEngine;
@@ -252,17 +290,10 @@ void DrawSprites(SpritePass pass) {
     const int32_t x = FirstDrawnColumn(s);
     if (x > s.x1) continue;  // nothing to draw: not shaded either
 
-    if (lit) {
-      DrawSpriteColumns(s, x, TintRuns{SpriteTint(index, e, s.depth)});
-      continue;
-    }
-    const UnlitLook look = UnlitLookAt(s.depth, 0);
-    if (look.far) {
-      DrawSpriteColumns(s, x, [](uint32_t) { return kUnlitFarColour; });
-    } else if (look.halvings == 0) {
-      DrawSpriteColumns(s, x, [](uint32_t t) { return t; });
+    if (s.step <= 32768) {
+      DrawSprite<true>(s, x, lit, index, e);
     } else {
-      DrawSpriteColumns(s, x, Halve);
+      DrawSprite<false>(s, x, lit, index, e);
     }
   }
   if (pass == SpritePass::kBeforeGlass) {
