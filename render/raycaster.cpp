@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kFarStep = (1 << 30) - 1;  // stands in for a division by a zero direction
-constexpr int32_t kFocalHeight = 0x3BC000;   // 239 * 16384: one cell away is 239 pixels tall
+constexpr int32_t kFocalHeight = kFocalLength * 16384;  // 0x3BC000, in ray units
 constexpr int32_t kHorizon = kScreenHeight / 2;
 
 struct Slice {

@@ -3,16 +3,20 @@
 #pragma once
 #include <cstdint>
 
+#include "app/screen_geometry.h"
 #include "render/sprites.h"
 #include "world/textures.h"
 
+// The focal length in pixels: a wall or sprite one cell away is 239 pixels tall.
+constexpr int32_t kFocalLength = 239;
+
 struct GlassColumns {
-  int32_t depth[320];   // 0 = the column's ray crossed no glass
-  int32_t top[320];
-  int32_t bottom[320];
-  int32_t height[320];
-  int32_t texColumn[320];
-  int32_t face[320];    // 0 x-face, 1 y-face
+  int32_t depth[kScreenWidth];   // 0 = the column's ray crossed no glass
+  int32_t top[kScreenWidth];
+  int32_t bottom[kScreenWidth];
+  int32_t height[kScreenWidth];
+  int32_t texColumn[kScreenWidth];
+  int32_t face[kScreenWidth];    // 0 x-face, 1 y-face
 };
 
 void RenderWorld();

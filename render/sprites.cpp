@@ -5,6 +5,7 @@
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
+#include "render/raycaster.h"
 
 namespace {
 
@@ -167,8 +168,8 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
   const int32_t depth = WideMul16(dx, C) - WideMul16(dy, S);
   if (depth <= 8) return false;
   const int32_t lateral = WideMul16(dx, S) + WideMul16(dy, C);
-  const int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(lateral) * 239u) / depth + kScreenWidth / 2;
-  const int32_t base = 15296 / depth;  // 239 * 64: one cell away is 239 pixels tall
+  const int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(lateral) * static_cast<uint32_t>(kFocalLength)) / depth + kScreenWidth / 2;
+  const int32_t base = kFocalLength * 64 / depth;  // 15296 / depth
   const int32_t f = e.scale == 0 ? 65536 : static_cast<int32_t>(e.scale);
   int32_t size = WideMul16(base, f);
   if (size <= 0) size = 1;
