@@ -21,7 +21,8 @@ const char* FieldName(SceneField field) {
 
 // Points the event at a text holding bytes (shared with equal texts, added
 // when new) and drops the texts nothing refers to any more.
-std::string ReferToText(Document& doc, size_t event, const std::string& bytes, const std::string& stepName) {
+std::string ReferToText(Document& doc, size_t event, const std::string& bytes, const std::string& stepName,
+                        int mergeKey = 0) {
   std::string problem;
   doc.Apply(stepName, [&](LevelData& level) {
     // A text only this event used can be replaced without taking a slot.
@@ -37,7 +38,7 @@ std::string ReferToText(Document& doc, size_t event, const std::string& bytes, c
     events[event].a1 = static_cast<uint32_t>(index);
     level.texts = std::move(texts);
     level.events = std::move(events);
-  });
+  }, mergeKey);
   return problem;
 }
 
@@ -88,12 +89,12 @@ bool MoveSceneEventTo(Document& doc, size_t from, size_t to) {
   return doc.Apply("Move " + EventName(from), [&](LevelData& level) { MoveSceneEvent(level.events, from, to); });
 }
 
-std::string SetSubtitle(Document& doc, size_t event, const std::string& utf8) {
+std::string SetSubtitle(Document& doc, size_t event, const std::string& utf8, int mergeKey) {
   if (event >= doc.level().events.size() || doc.level().events[event].opcode != kSceneShowText)
     return "not a subtitle event";
   const EncodedText text = EncodeSubtitle(utf8);
   if (!text.problem.empty()) return text.problem;
-  return ReferToText(doc, event, text.bytes, "Change subtitle of " + EventName(event));
+  return ReferToText(doc, event, text.bytes, "Change subtitle of " + EventName(event), mergeKey);
 }
 
 std::string SetSceneSound(Document& doc, size_t event, const std::string& fileName) {

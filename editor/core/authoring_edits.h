@@ -20,8 +20,9 @@ int AddSceneEvent(Document& doc, size_t before, uint8_t opcode);
 // Removes the event and the texts no event refers to any more.
 bool RemoveSceneEventAt(Document& doc, size_t event);
 bool MoveSceneEventTo(Document& doc, size_t from, size_t to);
-// The subtitle of a show-subtitle event, typed as Unicode.
-std::string SetSubtitle(Document& doc, size_t event, const std::string& utf8);
+// The subtitle of a show-subtitle event, typed as Unicode; typing with one
+// merge key is one step.
+std::string SetSubtitle(Document& doc, size_t event, const std::string& utf8, int mergeKey = 0);
 // The sound file (a name in assets/sounds) of a sound event; "" stops the sound.
 std::string SetSceneSound(Document& doc, size_t event, const std::string& fileName);
 // What an event may refer to in this level.

@@ -29,9 +29,13 @@ std::string TextureSlots::PackPathFor(const std::string& levelFolder) {
 bool TextureSlots::LoadForLevelFolder(const std::string& levelFolder, std::string& error) {
   const std::string path = PackPathFor(levelFolder);
   std::error_code ec;
+  return LoadPackFile(fs::exists(path, ec) ? path : "", error);
+}
+
+bool TextureSlots::LoadPackFile(const std::string& path, std::string& error) {
   TextureSlots fresh;
-  if (!fs::exists(path, ec)) {
-    fresh.generation_ = generation_ + 1;
+  fresh.generation_ = generation_ + 1;
+  if (path.empty()) {
     *this = std::move(fresh);
     return true;
   }
@@ -47,7 +51,6 @@ bool TextureSlots::LoadForLevelFolder(const std::string& levelFolder, std::strin
   }
   for (size_t s = 0; s < textures.size(); ++s) fresh.slots_[s] = std::move(textures[s]);
   fresh.packCount_ = static_cast<int>(textures.size());
-  fresh.generation_ = generation_ + 1;
   *this = std::move(fresh);
   return true;
 }

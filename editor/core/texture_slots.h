@@ -25,6 +25,8 @@ class TextureSlots {
   // would not load is, with the reason, and leaves the slots unchanged.
   bool LoadForLevelFolder(const std::string& levelFolder, std::string& error);
   static std::string PackPathFor(const std::string& levelFolder);
+  // The same from a pack file; an empty path gives the generated textures.
+  bool LoadPackFile(const std::string& packPath, std::string& error);
 
   const Image& Slot(int slot) const { return slots_[static_cast<size_t>(slot)]; }
   // The images the pack holds: slots 0 to PackCount() - 1 (0 for no pack).
