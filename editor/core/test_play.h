@@ -44,6 +44,8 @@ class TestPlay {
   // True once the game has ended; the file is removed then.
   bool HasEnded();
   int exitCode() const { return exitCode_; }
+  // The game's process id (POSIX), -1 before it started.
+  int64_t processId() const { return static_cast<int64_t>(process_); }
 
  private:
   TestPlay() = default;

@@ -38,18 +38,25 @@ bool CameraLookingAt(const LevelData& level, int cx, int cy, ViewSettings& view)
     view.cameraY = cy * 64 + 32;
     return true;
   }
-  // Rings of growing size around the cell; the first open cell looks at it.
-  for (int r = 1; r < 8; ++r)
+  // Rings of growing size around the cell; the nearest open cell of the first ring that has one looks at it.
+  for (int r = 1; r < 8; ++r) {
+    int best = -1, bestDx = 0, bestDy = 0;
     for (int dy = -r; dy <= r; ++dy)
       for (int dx = -r; dx <= r; ++dx) {
         if (std::max(std::abs(dx), std::abs(dy)) != r || !Open(level, cx + dx, cy + dy)) continue;
-        view.cameraX = (cx + dx) * 64 + 32;
-        view.cameraY = (cy + dy) * 64 + 32;
-        // 512 angle units a turn, 0 facing +x, 128 facing +y.
-        const double a = std::atan2(-dy, -dx) * 256.0 / M_PI;
-        view.cameraAngle = static_cast<int>(std::lround(a)) & 511;
-        return true;
+        if (best >= 0 && dx * dx + dy * dy >= best) continue;
+        best = dx * dx + dy * dy;
+        bestDx = dx;
+        bestDy = dy;
       }
+    if (best < 0) continue;
+    view.cameraX = (cx + bestDx) * 64 + 32;
+    view.cameraY = (cy + bestDy) * 64 + 32;
+    // 512 angle units a turn, 0 facing +x, 128 facing +y.
+    const double a = std::atan2(-bestDy, -bestDx) * 256.0 / M_PI;
+    view.cameraAngle = static_cast<int>(std::lround(a)) & 511;
+    return true;
+  }
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/core/edits.h"
 #include "editor/core/episode.h"
 #include "editor/qt/analysis_dock.h"
+#include "editor/qt/inspector_dock.h"
 #include "editor/qt/lighting_dock.h"
 #include "editor/qt/live_view_dock.h"
 #include "editor/qt/main_window.h"
@@ -41,8 +42,8 @@ void FillLevelMenu(MainWindow* window, QMenu* menu, QList<QAction*> fixed) {
   for (QAction* a : menu->actions())
     if (!fixed.contains(a)) {
       menu->removeAction(a);
-      if (a->menu()) a->menu()->deleteLater();
-      a->deleteLater();
+      if (QMenu* sub = a->menu()) delete sub;
+      else delete a;
     }
   const std::string folder = LevelFolderOf(window);
   const int portal = SelectedPortal(window);

@@ -30,6 +30,8 @@ class TestPlayRunner : public QObject {
   size_t running() const { return plays_.size(); }
   // The temporary file of the newest game still running ("" for none).
   std::string newestLevelFile() const;
+  // The newest game still running, or null.
+  const TestPlay* newest() const { return plays_.empty() ? nullptr : plays_.back().get(); }
   QString lastError() const { return lastError_; }
   // The folder the game runs in for the document.
   std::string gameFolder() const;

@@ -84,12 +84,12 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
     const std::string problem = EditLightingField(model_->document(), field, value);
     if (!problem.empty()) model_->report(QString::fromStdString(problem));
   };
-  connect(mode_, &QComboBox::currentIndexChanged, this, [=](int i) { headerEdit(0, static_cast<uint32_t>(i)); });
-  connect(ambient_, &QSpinBox::valueChanged, this, [=](int v) { headerEdit(1, static_cast<uint32_t>(v)); });
-  connect(flashlight_, &QCheckBox::toggled, this, [=](bool on) { headerEdit(2, on ? 1 : 0); });
-  connect(range_, &QSpinBox::valueChanged, this, [=](int v) { headerEdit(3, static_cast<uint32_t>(v)); });
-  connect(intensity_, &QSpinBox::valueChanged, this, [=](int v) { headerEdit(4, static_cast<uint32_t>(v)); });
-  connect(cone_, &QSpinBox::valueChanged, this, [=](int v) { headerEdit(5, static_cast<uint32_t>(v)); });
+  connect(mode_, &QComboBox::currentIndexChanged, this, [=, this](int i) { headerEdit(0, static_cast<uint32_t>(i)); });
+  connect(ambient_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(1, static_cast<uint32_t>(v)); });
+  connect(flashlight_, &QCheckBox::toggled, this, [=, this](bool on) { headerEdit(2, on ? 1 : 0); });
+  connect(range_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(3, static_cast<uint32_t>(v)); });
+  connect(intensity_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(4, static_cast<uint32_t>(v)); });
+  connect(cone_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(5, static_cast<uint32_t>(v)); });
 
   // The lights.
   auto* lightsBox = new QGroupBox("Lights", body);
@@ -296,17 +296,17 @@ void LightingDock::makeLightRow(int row) {
   auto* type = new QComboBox(lights_);
   type->addItems({"static", "steady", "pulse"});
   type->setToolTip("Static lights are baked into the lightmap; steady and pulse lights shine in dynamic lighting");
-  connect(type, &QComboBox::currentIndexChanged, this, [=](int i) { edit(5, kTypes[i]); });
+  connect(type, &QComboBox::currentIndexChanged, this, [=, this](int i) { edit(5, kTypes[i]); });
   lights_->setCellWidget(row, kType, type);
   for (int column = kX; column <= kIntensity; ++column) {
     auto* spin = RangeSpin(lights_, kFieldOf[column]);
     spin->setFrame(false);
     const int field = kFieldOf[column];
-    connect(spin, &QSpinBox::valueChanged, this, [=](int v) { edit(field, static_cast<uint32_t>(v)); });
+    connect(spin, &QSpinBox::valueChanged, this, [=, this](int v) { edit(field, static_cast<uint32_t>(v)); });
     lights_->setCellWidget(row, column, spin);
   }
   auto* colour = new QPushButton(lights_);
-  connect(colour, &QPushButton::clicked, this, [=] {
+  connect(colour, &QPushButton::clicked, this, [=, this] {
     if (static_cast<size_t>(row) >= model_->level().lights.size()) return;
     const QColor c = QColorDialog::getColor(QColor::fromRgb(model_->level().lights[static_cast<size_t>(row)].colour), this,
                                             "Light colour");
@@ -319,7 +319,7 @@ void LightingDock::makeLightRow(int row) {
     auto* box = new QCheckBox(lights_);
     box->setToolTip(tips[k]);
     const uint32_t bit = bits[k];
-    connect(box, &QCheckBox::toggled, this, [=](bool on) {
+    connect(box, &QCheckBox::toggled, this, [=, this](bool on) {
       if (static_cast<size_t>(row) >= model_->level().lights.size()) return;
       const uint32_t flags = model_->level().lights[static_cast<size_t>(row)].flags;
       edit(6, on ? (flags | bit) : (flags & ~bit));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/core/preview_session.h"
+#include "editor/qt/authoring.h"
 #include "editor/qt/main_window.h"
 
 namespace {
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   editor::MainWindow::Options options;
   options.enginePath = engine.empty() ? editor::PreviewSession::EngineBeside(QCoreApplication::applicationFilePath().toStdString()) : engine;
   editor::MainWindow window(options);
+  editor::InstallAuthoring(&window, options.enginePath);
   if (!file.empty() && !window.openFile(QString::fromStdString(file))) {
     std::fprintf(stderr, "%s\n", window.lastError().toStdString().c_str());
     return 1;

@@ -51,6 +51,12 @@ class MainWindow : public QMainWindow {
   void newLevel();
   QString lastError() const { return lastError_; }
 
+  // A command with its shortcut, in a menu, in Help > Keys and found by action(name).
+  QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys,
+                     std::function<void()> run, const QString& tip = QString());
+  // Asks about unsaved changes before they would be lost; false when the user cancels.
+  bool confirmUnsaved();
+
   // Replaces the question asked before unsaved changes are lost (tests answer it).
   void setUnsavedPrompt(std::function<Unsaved()> prompt) { unsavedPrompt_ = std::move(prompt); }
   // The list shown by Help > Keys: pairs of keys and what they do.
@@ -60,11 +66,8 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys,
-                     std::function<void()> run, const QString& tip = QString());
   void buildMenus();
   void buildToolBar();
-  bool confirmUnsaved();
   void updateTitle();
   void updateHistoryActions();
   void loadTextures();

@@ -37,5 +37,22 @@ if(MUROK_BUILD_TESTS)
     set_tests_properties(EditorQt.UserInterface PROPERTIES TIMEOUT 300 ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # The lighting, scene, texture and analysis docks, the Level menu and test play.
+  file(GLOB MUROK_EDITOR_AUTHORING_QT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt_authoring/*.cpp)
+  if(MUROK_EDITOR_AUTHORING_QT_TESTS AND TARGET murok AND TARGET murok-preview)
+    add_executable(murok-edit-authoring-qt-tests ${MUROK_EDITOR_AUTHORING_QT_TESTS}
+      ${CMAKE_SOURCE_DIR}/tests/support/run_process.cpp)
+    set_target_properties(murok-edit-authoring-qt-tests PROPERTIES AUTOMOC ON)
+    target_include_directories(murok-edit-authoring-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(murok-edit-authoring-qt-tests PRIVATE murok_editor_qt Qt6::Test murok_warnings)
+    target_compile_definitions(murok-edit-authoring-qt-tests PRIVATE
+      MUROK_GAME_EXE="$<TARGET_FILE:murok>" MUROK_PREVIEW_EXE="$<TARGET_FILE:murok-preview>"
+      MUROK_TEXPACK_EXE="$<TARGET_FILE:murok-texpack>" MUROK_HEADLESS_EXE="$<TARGET_FILE:murok-headless>"
+      MUROK_SOUNDS_DIR="${CMAKE_BINARY_DIR}/assets/sounds")
+    add_dependencies(murok-edit-authoring-qt-tests murok murok-preview murok-texpack murok-headless)
+    add_test(NAME EditorQt.LightingScenesTexturesAnalysisTestPlay COMMAND murok-edit-authoring-qt-tests)
+    set_tests_properties(EditorQt.LightingScenesTexturesAnalysisTestPlay PROPERTIES TIMEOUT 300 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;ASAN_OPTIONS=detect_leaks=0;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
   add_test(NAME EditorQt.HelpAndVersion COMMAND murok-edit --help)
 endif()

@@ -388,13 +388,14 @@ void SceneDock::refreshDetail() {
   const bool isSubtitle = e && e->opcode == kSceneShowText;
   subtitleBox_->setEnabled(isSubtitle);
   const QString text = isSubtitle && e->a1 < level.texts.size() ? TextOf(level, e->a1) : QString();
-  // The field keeps what is typed while it is refused; it follows the level otherwise.
-  if (!isSubtitle || subtitleProblem().isEmpty() || !subtitle_->hasFocus()) {
+  // The field keeps a refused text while it is typed; it follows the level otherwise.
+  if (!keepTyped_) {
     const bool was = refreshing_;
     refreshing_ = true;
     if (subtitle_->toPlainText() != text) subtitle_->setPlainText(text);
     refreshing_ = was;
   }
+  keepTyped_ = false;
   const EncodedText encoded = EncodeSubtitle(subtitle_->toPlainText().toStdString());
   subtitleCount_->setText(QString("%1 / %2 bytes").arg(encoded.byteCount).arg(kSceneTextBytes));
   QString problem = QString::fromStdString(encoded.problem);
@@ -450,7 +451,10 @@ void SceneDock::applySubtitle() {
   if (row < 0 || model_->level().events[static_cast<size_t>(row)].opcode != kSceneShowText) return;
   const std::string problem =
       SetSubtitle(model_->document(), static_cast<size_t>(row), subtitle_->toPlainText().toStdString(), subtitleMergeKey_);
-  if (!problem.empty()) refreshDetail();  // refused: only the marks change
+  // Refused: the typed text stays and only the marks change; an accepted text
+  // that changed nothing needs its marks cleared too.
+  keepTyped_ = !problem.empty();
+  refreshDetail();
 }
 
 void SceneDock::addEvent(uint8_t opcode) {

@@ -86,6 +86,7 @@ class SceneDock : public QDockWidget {
   int playStart_ = 0;
   QProcess sound_player_;
   bool refreshing_ = false;
+  bool keepTyped_ = false;
   int subtitleMergeKey_ = 0;
 };
 

@@ -34,6 +34,15 @@ QString DefaultPackPath(const std::string& levelPath) {
   return QString::fromStdString((assets / "textures" / "texturepack.bin").string());
 }
 
+// Where Save writes: the pack in use when it belongs to the level's folder
+// (the working folder's pack may be shown for a level that has none).
+QString SavePathFor(const std::string& levelPath, const std::string& packInUse) {
+  if (levelPath.empty()) return QString::fromStdString(packInUse);
+  const QString dir = QFileInfo(QString::fromStdString(levelPath)).absolutePath();
+  const QString pack = QString::fromStdString(packInUse);
+  return !pack.isEmpty() && QFileInfo(pack).absoluteFilePath().startsWith(dir + "/") ? pack : DefaultPackPath(levelPath);
+}
+
 }  // namespace
 
 QImage TextureDock::SlotImage(const Image& texture, bool sprite) {
@@ -125,7 +134,7 @@ TextureDock::TextureDock(EditorModel* model, LiveViewDock* liveView, MapView* ma
     // A new folder has its own pack; unsaved imports stay with the old one.
     const QString before = packPath_;
     const std::string pack = FindTexturePack(model_->document().path());
-    const QString now = pack.empty() ? DefaultPackPath(model_->document().path()) : QString::fromStdString(pack);
+    const QString now = SavePathFor(model_->document().path(), pack);
     if (now != before && !slots_.Modified()) reload();
   });
   reload();
@@ -138,7 +147,7 @@ void TextureDock::reload() {
     slots_.LoadPackFile("", error);
     lastError_ = QString::fromStdString(error);
   }
-  packPath_ = pack.empty() ? DefaultPackPath(model_->document().path()) : QString::fromStdString(pack);
+  packPath_ = SavePathFor(model_->document().path(), pack);
   updateButtons();
   setCurrentSlot(current_);
 }

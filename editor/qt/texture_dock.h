@@ -24,7 +24,7 @@ class TextureDock : public QDockWidget {
  public:
   TextureDock(EditorModel* model, LiveViewDock* liveView, MapView* map, QWidget* parent = nullptr);
 
-  const TextureSlots& slots() const { return slots_; }
+  const TextureSlots& textureSlots() const { return slots_; }
   int currentSlot() const { return current_; }
   void setCurrentSlot(int slot);
   // Where Save writes the pack: the pack in use, else the level's assets folder.
