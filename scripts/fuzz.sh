@@ -9,6 +9,7 @@
 #                                   --jobs level=3,preview=6 (others 1)
 #   scripts/fuzz.sh --only level,preview ...   some targets only
 # Seeds: generated level files, packs and level sources (murok-fuzz-seeds),
+# small WAV files (fuzz/corpus/sound/, a leading byte picks the device format),
 # the demo levels (levels/*.lvl, and the built ones in assets/ of the
 # Release build folder build/ or of MUROK_DEMO_GAME_DIR when they are there)
 # and fuzz/corpus/<target>/.
@@ -36,7 +37,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-targets=(level texture_pack project_file command_line input_script level_source level_dump preview)
+targets=(level texture_pack project_file command_line input_script level_source level_dump preview sound)
 if [ -n "$only" ]; then IFS=, read -r -a targets <<<"$only"; fi
 
 if ! command -v clang++ >/dev/null; then
@@ -65,6 +66,7 @@ max_len() {
     preview) echo 6632 ;;
     level|level_dump) echo 16384 ;;
     level_source) echo 65536 ;;
+    sound) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }

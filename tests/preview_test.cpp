@@ -324,6 +324,23 @@ TEST_F(PreviewLinkTest, ShortBlockExitsWith2) {
   EXPECT_EQ(ExitCode(), 2);
 }
 
+TEST_F(PreviewLinkTest, BlockShrunkAfterTheStartExitsWith2WithoutOutput) {
+  ScopedWorkDir dir;
+  std::string error;
+  engine_ = mp::Engine::StartWithArgument(MUROK_GAME_EXE, "--preview:" + block_->name(), &error, dir.path() + "/out.txt");
+  ASSERT_NE(engine_, nullptr) << error;
+  EXPECT_EQ(Frame()[0] == kUntouched, false);
+  // The editor cuts the object to one page while the engine has it mapped:
+  // the next request reads the map and writes the frame beyond the end.
+  int fd = shm_open(("/" + block_->name()).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4096), 0);
+  close(fd);
+  block_->SetState(mp::kStateRequest);  // the first page is still there
+  EXPECT_EQ(ExitCode(), 2);
+  EXPECT_EQ(dir.ReadFile("out.txt").size(), 0u);
+}
+
 // ---- Request rules --------------------------------------------------------------
 
 struct RuleCase {

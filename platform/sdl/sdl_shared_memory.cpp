@@ -2,7 +2,9 @@
 //
 // A block name NAME is the shared-memory object "/NAME". The editor's process
 // is watched through a pidfd where the kernel offers one, and otherwise by
-// probing it with signal 0.
+// probing it with signal 0. The editor can shrink the object while it is
+// mapped; the fault that a read or write of the lost part raises ends the
+// engine with exit code 2, the code of every other bad block.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -29,6 +32,33 @@ struct PosixHandle {
 };
 
 PosixHandle* AsHandle(PlatformHandle handle) { return static_cast<PosixHandle*>(handle); }
+
+// The mapped block, for the fault handler.
+volatile sig_atomic_t gHaveView = 0;
+uintptr_t gViewStart = 0;
+uintptr_t gViewEnd = 0;
+
+void OnBusError(int signal, siginfo_t* info, void*) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+  if (gHaveView && at >= gViewStart && at < gViewEnd) _exit(2);
+  // Not the block: the fault is the program's own. Let it end the process as
+  // it would have without this handler.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal, &plain, nullptr);
+}
+
+void CatchFaultsOn(void* view, uint32_t size) {
+  gViewStart = reinterpret_cast<uintptr_t>(view);
+  gViewEnd = gViewStart + size;
+  gHaveView = 1;
+  struct sigaction onFault {};
+  onFault.sa_sigaction = OnBusError;
+  onFault.sa_flags = SA_SIGINFO;
+  sigemptyset(&onFault.sa_mask);
+  sigaction(SIGBUS, &onFault, nullptr);
+}
 
 int OpenPidfd(pid_t pid) {
 #ifdef SYS_pidfd_open
@@ -57,11 +87,15 @@ void* PlatformMapSharedMemory(PlatformHandle mapping, uint32_t size) {
   struct stat st {};
   if (fstat(h->fd, &st) != 0 || st.st_size < static_cast<off_t>(size)) return nullptr;
   void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, h->fd, 0);
-  return view == MAP_FAILED ? nullptr : view;
+  if (view == MAP_FAILED) return nullptr;
+  CatchFaultsOn(view, size);
+  return view;
 }
 
 void PlatformUnmapSharedMemory(void* view, uint32_t size) {
-  if (view != nullptr) munmap(view, size);
+  if (view == nullptr) return;
+  gHaveView = 0;
+  munmap(view, size);
 }
 
 PlatformHandle PlatformOpenProcessForWaiting(uint32_t processId) {

@@ -1,6 +1,7 @@
 // Sound for the SDL2 backend: one sound at a time, like PlaySound. A new
 // sound replaces the playing one; a null path stops it. The audio device is
 // opened at the first play, so a machine without sound still runs the game.
+// A sound file that is missing, too large or no WAV is skipped.
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_sound_file.h"
 
 namespace {
 struct SoundState {
@@ -60,29 +62,6 @@ bool OpenDevice() {
   return true;
 }
 
-// Decodes a WAV file and converts it to the device's format with SDL's own
-// converter. False when the file is missing or unplayable.
-bool LoadConverted(const char* hostPath, std::vector<uint8_t>& out) {
-  SDL_AudioSpec wav {};
-  Uint8* data = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(hostPath, &wav, &data, &length)) return false;
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(wav.format, wav.channels, wav.freq, g.spec.format, g.spec.channels, g.spec.freq);
-  bool ok = stream != nullptr && SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0;
-  if (ok) {
-    int available = SDL_AudioStreamAvailable(stream);
-    out.resize(available > 0 ? static_cast<size_t>(available) : 0);
-    int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), available);
-    ok = got >= 0;
-    out.resize(ok ? static_cast<size_t>(got) : 0);
-  }
-  if (stream) SDL_FreeAudioStream(stream);
-  SDL_FreeWAV(data);
-  return ok;
-}
-
 void Replace(std::vector<uint8_t>&& samples, bool loop) {
   std::vector<uint8_t> old;
   SDL_LockAudioDevice(g.device);
@@ -103,7 +82,7 @@ int PlatformPlaySound(const char* path, uint32_t flags) {
   if (!PosixResolvePath(path, host, sizeof host, 0)) return 0;
   if (!OpenDevice()) return 0;
   std::vector<uint8_t> samples;
-  if (!LoadConverted(host, samples)) return 0;
+  if (!LoadSoundFile(host, g.spec, samples)) return 0;
   Replace(std::move(samples), (flags & kSndLoop) != 0);
   return 1;
 }

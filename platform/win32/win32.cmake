@@ -6,6 +6,7 @@ enable_language(RC)
 # The headless library gets its files from Win32 instead of POSIX.
 # The command-line string the runner builds from argv is plain string code.
 target_sources(murok_platform_headless PRIVATE ${MUROK_WIN32_DIR}/win32_files.cpp
+  ${MUROK_WIN32_DIR}/win32_device_names.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/posix_command_line.cpp)
 
 set(MUROK_WIN32_MANIFEST ${MUROK_WIN32_DIR}/murok.exe.manifest)
@@ -14,6 +15,7 @@ configure_file(${MUROK_WIN32_DIR}/murok.rc.in ${CMAKE_CURRENT_BINARY_DIR}/murok.
 add_executable(murok WIN32
   ${MUROK_WIN32_DIR}/win32_platform.cpp
   ${MUROK_WIN32_DIR}/win32_files.cpp
+  ${MUROK_WIN32_DIR}/win32_device_names.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/murok.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/murok.rc APPEND PROPERTY OBJECT_DEPENDS ${MUROK_WIN32_MANIFEST})
 target_include_directories(murok PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -28,6 +28,7 @@
 #include "app/screenshot.h"
 #include "app/text1251.h"
 #include "tools/headless/input_script.h"
+#include "tools/level/file_io.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
@@ -120,9 +121,11 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 std::vector<ScriptEvent> ReadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read the input script " + path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead)
+    Fail("the input script " + path + " " + readError);
+  std::string text(bytes.begin(), bytes.end());
   std::vector<ScriptEvent> events;
   std::string error;
   if (!ParseInputScript(text, events, error)) Fail(path + ":" + error);

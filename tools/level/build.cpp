@@ -85,7 +85,13 @@ int RunBuild(int argc, char** argv) {
     return kExitUsage;
   }
   std::vector<uint8_t> text;
-  if (!ReadWholeFile(source, text)) {
+  std::string readError;
+  const ReadOutcome read = ReadInputFile(source, kMaxTextFileBytes, text, readError);
+  if (read == ReadOutcome::kRefused) {
+    std::fprintf(stderr, "murok-level build: %s: %s\n", source.c_str(), readError.c_str());
+    return kExitUsage;
+  }
+  if (read != ReadOutcome::kRead) {
     std::fprintf(stderr, "murok-level build: cannot read %s\n", source.c_str());
     return kExitRejected;
   }

@@ -8,6 +8,7 @@
 
 #include "app/engine_state.h"
 #include "tools/level/commands.h"
+#include "tools/level/file_io.h"
 #include "world/level_loader.h"
 
 namespace {
@@ -24,12 +25,17 @@ void CheckHelp(FILE* out) {
                "  portal 2: target name must end in .dat\n"
                "\n"
                "Exit status: 0 when every file loads, 1 when any file is rejected,\n"
-               "2 on a usage error.\n");
+               "2 on a usage error or when a name is not a regular file.\n");
 }
 
-// The loader puts "assets\" in front of relative names; an absolute path is
-// opened as it stands, so the file named on the command line is the one read.
+// The name goes to the loader as the game would take it from its command
+// line, through the same path rules, whenever those rules keep it as it
+// stands (an absolute path, or one into assets/). Any other name would get
+// "assets\" in front, so it goes as an absolute path, which the rules keep:
+// the file named on the command line is the one read.
 std::string EnginePathOf(const std::string& file) {
+  char kept[260];
+  if (ResolveLevelPath(file.c_str(), kept) && file == kept) return file;
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(file, ec);
   return ec ? file : p.string();
@@ -62,13 +68,20 @@ int RunCheck(int argc, char** argv) {
   ResetEngineState();
   int status = kExitOk;
   for (const std::string& file : files) {
+    // Something other than a regular file is no level to check.
+    std::string readError;
+    if (CheckInputFile(file, readError) == ReadOutcome::kRefused) {
+      std::fprintf(stderr, "murok-level check: %s: %s\n", file.c_str(), readError.c_str());
+      status = kExitUsage;
+      continue;
+    }
     LevelLoadReport report = {};
     const std::string path = EnginePathOf(file);
     if (LoadLevelReported(path.c_str(), -1, -1, 0, &report, 0)) {
       std::printf("%s: ok\n", file.c_str());
     } else {
       std::printf("%s: rejected: %s\n", file.c_str(), report.reason);
-      status = kExitRejected;
+      if (status == kExitOk) status = kExitRejected;
     }
   }
   return status;

@@ -46,7 +46,13 @@ int RunDump(int argc, char** argv) {
     return kExitUsage;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(input, bytes)) {
+  std::string readError;
+  const ReadOutcome read = ReadInputFile(input, kMaxLevelFileBytes, bytes, readError);
+  if (read == ReadOutcome::kRefused) {
+    std::fprintf(stderr, "murok-level dump: %s: %s\n", input.c_str(), readError.c_str());
+    return kExitUsage;
+  }
+  if (read != ReadOutcome::kRead) {
     std::fprintf(stderr, "murok-level dump: cannot read %s\n", input.c_str());
     return kExitRejected;
   }

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "murok_version.h"
+#include "tools/level/file_io.h"
 #include "tools/preview/preview_client.h"
 
 namespace mp = murok_preview;
@@ -139,8 +141,15 @@ int main(int argc, char** argv) {
   if (levelPath.empty() || outputPath.empty()) return Usage("a level file and an output file are needed");
 
   std::string error;
+  // A FIFO, a device, a folder or an oversized file is refused unread.
+  std::vector<uint8_t> bytes;
+  const ReadOutcome read = ReadInputFile(levelPath, kMaxLevelFileBytes, bytes, error);
+  if (read != ReadOutcome::kRead) {
+    std::fprintf(stderr, "murok-preview: %s: %s\n", levelPath.c_str(), error.c_str());
+    return read == ReadOutcome::kRefused ? 2 : 1;
+  }
   mp::Level level;
-  if (!mp::ReadLevelFile(levelPath, &level, &error)) {
+  if (!mp::ParseLevel(bytes, &level, &error)) {
     std::fprintf(stderr, "murok-preview: %s: %s\n", levelPath.c_str(), error.c_str());
     return 1;
   }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/text1251.h"
+#include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 
 extern char** environ;
@@ -115,9 +116,10 @@ bool ParseLevel(const std::vector<uint8_t>& b, Level* level, std::string* error)
 }
 
 bool ReadLevelFile(const std::string& path, Level* level, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot open " + path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (ReadInputFile(path, kMaxLevelFileBytes, bytes, readError) != ReadOutcome::kRead)
+    return Fail(error, path + " " + readError);
   return ParseLevel(bytes, level, error);
 }
 

@@ -68,7 +68,13 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
   std::vector<Image> textures;
   for (const std::string& path : inputs) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    std::string readError;
+    const ReadOutcome read = ReadInputFile(path, kMaxImageFileBytes, bytes, readError);
+    if (read == ReadOutcome::kRefused) {
+      std::fprintf(stderr, "murok-texpack build: %s: %s\n", path.c_str(), readError.c_str());
+      return kExitUsage;
+    }
+    if (read != ReadOutcome::kRead) {
       std::fprintf(stderr, "murok-texpack build: %s: cannot read the file\n", path.c_str());
       return kExitFailed;
     }
@@ -99,7 +105,13 @@ int Dump(const std::vector<std::string>& inputs, const std::string& dir) {
   }
   const std::string& path = inputs[0];
   std::vector<uint8_t> b;
-  if (!ReadWholeFile(path, b)) {
+  std::string readError;
+  const ReadOutcome read = ReadInputFile(path, kMaxTexturePackBytes, b, readError);
+  if (read == ReadOutcome::kRefused) {
+    std::fprintf(stderr, "murok-texpack dump: %s: %s\n", path.c_str(), readError.c_str());
+    return kExitUsage;
+  }
+  if (read != ReadOutcome::kRead) {
     std::fprintf(stderr, "murok-texpack dump: %s: cannot read the file\n", path.c_str());
     return kExitFailed;
   }
