@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "game/entities.h"
 #include "app/launch_options.h"
 #include "app/screenshot.h"
 #include "game/transitions.h"

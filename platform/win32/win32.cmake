@@ -16,6 +16,7 @@ add_executable(murok WIN32
   ${MUROK_WIN32_DIR}/win32_platform.cpp
   ${MUROK_WIN32_DIR}/win32_files.cpp
   ${MUROK_WIN32_DIR}/win32_device_names.cpp
+  ${MUROK_WIN32_DIR}/win32_sound.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/murok.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/murok.rc APPEND PROPERTY OBJECT_DEPENDS ${MUROK_WIN32_MANIFEST})
 target_include_directories(murok PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -106,10 +106,7 @@ void PlatformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
 void PlatformTimeBeginPeriod(uint32_t milliseconds) { timeBeginPeriod(milliseconds); }
 void PlatformTimeEndPeriod(uint32_t milliseconds) { timeEndPeriod(milliseconds); }
 
-// ---- Sound ----------------------------------------------------------------
-static_assert(kSndAsync == SND_ASYNC && kSndNoDefault == SND_NODEFAULT && kSndLoop == SND_LOOP &&
-              kSndFilename == SND_FILENAME);
-int PlatformPlaySound(const char* path, uint32_t flags) { return PlaySoundA(path, nullptr, flags); }
+// Sound: win32_sound.cpp.
 
 // ---- Shared memory and the editor's process ---------------------------------
 PlatformHandle PlatformOpenSharedMemory(const char* name) {

@@ -2,12 +2,12 @@
 // file and says why a file is rejected.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "tools/level/commands.h"
+#include "tools/level/engine_view.h"
 #include "tools/level/file_io.h"
 #include "world/level_loader.h"
 
@@ -26,19 +26,6 @@ void CheckHelp(FILE* out) {
                "\n"
                "Exit status: 0 when every file loads, 1 when any file is rejected,\n"
                "2 on a usage error or when a name is not a regular file.\n");
-}
-
-// The name goes to the loader as the game would take it from its command
-// line, through the same path rules, whenever those rules keep it as it
-// stands (an absolute path, or one into assets/). Any other name would get
-// "assets\" in front, so it goes as an absolute path, which the rules keep:
-// the file named on the command line is the one read.
-std::string EnginePathOf(const std::string& file) {
-  char kept[260];
-  if (ResolveLevelPath(file.c_str(), kept) && file == kept) return file;
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(file, ec);
-  return ec ? file : p.string();
 }
 
 int RunCheck(int argc, char** argv) {
@@ -76,7 +63,7 @@ int RunCheck(int argc, char** argv) {
       continue;
     }
     LevelLoadReport report = {};
-    const std::string path = EnginePathOf(file);
+    const std::string path = LevelNameForLoader(file);
     if (LoadLevelReported(path.c_str(), -1, -1, 0, &report, 0)) {
       std::printf("%s: ok\n", file.c_str());
     } else {

@@ -9,6 +9,14 @@
 #include "tools/level/file_io.h"
 #include "world/level_loader.h"
 
+std::string LevelNameForLoader(const std::string& file) {
+  char kept[260];
+  if (ResolveLevelPath(file.c_str(), kept) && file == kept) return file;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(file, ec);
+  return ec ? file : p.string();
+}
+
 bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packFile, std::string& error) {
   ResetEngineState();
   HeadlessReset();
@@ -24,11 +32,7 @@ bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packF
     return false;
   }
   ResetLighting();
-  // The loader puts "assets\" before a relative name; an absolute path is
-  // opened as it stands.
-  std::error_code ec;
-  std::string path = std::filesystem::absolute(levelFile, ec).string();
-  if (ec) path = levelFile;
+  const std::string path = LevelNameForLoader(levelFile);
   LevelLoadReport report = {};
   if (!LoadLevelReported(path.c_str(), -1, -1, 0, &report, 1)) {
     error = std::string("rejected: ") + report.reason;

@@ -9,3 +9,11 @@
 // and the entity state derived from it. False with a reason when the level
 // (or a named pack) is rejected.
 bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packFile, std::string& error);
+
+// The name to hand the engine's loader for a level file named on a tool's
+// command line. The name goes as the game would take it from its own
+// command line, through the same path rules, whenever those rules keep it
+// as it stands (an absolute path, or one into assets/); any other name would
+// get "assets\" in front, so it goes as an absolute path, which the rules
+// keep. Either way the file named is the one read.
+std::string LevelNameForLoader(const std::string& file);
