@@ -17,6 +17,7 @@
 #include "lighting/light_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_port.h"
 #include "tests/windows/win_test_util.h"
 #include "world/level_loader.h"
 #include "world/map_grid.h"
@@ -95,6 +96,15 @@ int main() {
     PlatformCloseFile(h);
   }
   Check(PlatformOpenFileForReading("assets") == kNoHandle, "a folder is no file");
+  // The names themselves, refused before any open (a serial port may block in it).
+  const struct {
+    const char* path;
+    bool reserved;
+  } names[] = {{"COM1.dat", true},       {"assets\\aux", true},   {"x/Lpt0.tar.gz", true}, {"C:NUL", true},
+               {"CONOUT$.wav", true},    {"nul. .dat", true},     {"COM10.dat", false},    {"console.dat", false},
+               {"com.dat", false},       {"assets\\COM1\\x.dat", false}, {"", false}};
+  for (const auto& n : names)
+    Check(Win32IsReservedDeviceName(n.path) == n.reserved, std::string("reserved name rule for ") + n.path);
   // Names that only begin like a device are plain names.
   WriteBytes("assets\\console.dat", Level(5));
   Check(LoadLevel("console.dat", -1, -1, 0) == 1, "console.dat is a plain name");
