@@ -7,7 +7,7 @@
 
 #include "app/engine_state.h"
 #include "tools/level/commands.h"
-#include "tools/level/engine_view.h"
+#include "tools/levelsrc/engine_view.h"
 #include "tools/level/file_io.h"
 #include "world/level_loader.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "tools/levelsrc/engine_view.h"
 #include "world/level_loader.h"
 
 namespace fs = std::filesystem;
@@ -34,13 +35,9 @@ TemporaryFile::~TemporaryFile() {
 
 bool EngineAcceptsLevelFile(const std::string& path, int32_t startCx, int32_t startCy, uint32_t startAngle,
                             std::string& reason) {
-  // The loader puts "assets\" before a relative name; an absolute path is
-  // opened as it stands.
-  std::error_code ec;
-  std::string absolute = fs::absolute(path, ec).string();
-  if (ec) absolute = path;
+  const std::string name = LevelNameForLoader(path);
   LevelLoadReport report = {};
-  if (LoadLevelReported(absolute.c_str(), startCx, startCy, startAngle, &report, 0)) return true;
+  if (LoadLevelReported(name.c_str(), startCx, startCy, startAngle, &report, 0)) return true;
   reason = report.reason;
   return false;
 }
