@@ -2,8 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
+#include "tools/level/file_io.h"
 #include "tools/levelsrc/tiled/tiled_data.h"
 #include "tools/levelsrc/tiled/tiled_map.h"
 
@@ -13,12 +14,14 @@ using nlohmann::json;
 namespace {
 
 bool LoadJson(const std::string& path, json& doc, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  // Through the tools' safe read: a FIFO or a device named by a map never blocks.
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
+    error = "cannot read " + path + ": it " + readError;
     return false;
   }
-  doc = json::parse(in, nullptr, false);
+  doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = path + ": not a readable JSON file";
     return false;

@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "tools/level/file_io.h"
 #include "tools/levelsrc/tiled/tiled_map.h"
 #include "tools/levelsrc/tiled/tiled_data.h"
 
@@ -48,13 +50,26 @@ bool ReadLayerData(const pugi::xml_node& layer, TiledTileLayer& out, std::string
   return true;
 }
 
+// pugixml's load_file would open a FIFO or a device named by a map and block:
+// the bytes come through the tools' safe read instead.
+pugi::xml_parse_result LoadXml(const std::string& path, pugi::xml_document& doc, std::string& readError) {
+  std::vector<uint8_t> bytes;
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
+    pugi::xml_parse_result failed;
+    failed.status = pugi::status_file_not_found;
+    return failed;
+  }
+  return doc.load_buffer(bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 bool ReadTsxFile(const std::string& path, TiledTileset& tileset, std::string& error) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_file(path.c_str());
+  std::string readError;
+  const pugi::xml_parse_result r = LoadXml(path, doc, readError);
   if (!r) {
-    error = path + ": " + r.description();
+    error = path + ": " + (readError.empty() ? r.description() : readError);
     return false;
   }
   const pugi::xml_node ts = doc.child("tileset");
@@ -67,7 +82,12 @@ bool ReadTsxFile(const std::string& path, TiledTileset& tileset, std::string& er
 
 bool ReadTmx(const std::string& path, TiledMap& map, std::string& error) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_file(path.c_str());
+  std::string readError;
+  const pugi::xml_parse_result r = LoadXml(path, doc, readError);
+  if (!readError.empty()) {
+    error = "cannot read the map: it " + readError;
+    return false;
+  }
   if (!r) {
     error = std::string("not a readable TMX file: ") + r.description() + " at byte " + std::to_string(r.offset);
     return false;
