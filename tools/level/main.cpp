@@ -1,9 +1,12 @@
 // murok-level COMMAND [ARGS...]: tools for level files.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "murok_version.h"
 #include "tools/level/commands.h"
+#include "tools/levelsrc/nearest_word.h"
 
 namespace {
 
@@ -44,7 +47,11 @@ int main(int argc, char** argv) {
   }
   for (const LevelCommand* c : kLevelCommands)
     if (!std::strcmp(name, c->name)) return c->run(argc - 1, argv + 1);
-  std::fprintf(stderr, "murok-level: unknown command '%s'\n\n", name);
+  std::vector<std::string> names;
+  for (const LevelCommand* c : kLevelCommands) names.push_back(c->name);
+  const std::string nearest = NearestWord(name, names);
+  std::fprintf(stderr, "murok-level: unknown command '%s'%s\n\n", name,
+               nearest.empty() ? "" : ("; did you mean '" + nearest + "'?").c_str());
   PrintUsage(stderr);
   return kExitUsage;
 }
