@@ -27,7 +27,7 @@ constexpr uint32_t kPreviewPrefixLength = 10;
 // 32-bit atomic load, so the compiler can neither tear it nor fetch it twice.
 uint32_t LoadWord(uint32_t offset) {
   auto* word = reinterpret_cast<uint32_t*>(gEngine.preview.view + offset);
-  return std::atomic_ref<uint32_t>(*word).load(std::memory_order_acquire);
+  return __atomic_load_n(word, __ATOMIC_ACQUIRE);  // std::atomic_ref, where the library has it
 }
 
 // Copies out of the block; afterwards the compiler may not assume that the
@@ -128,7 +128,7 @@ int ServePreviewBlock(uint8_t* view) {
   std::memcpy(e.preview.view + kPreviewFrame, e.frame.pixels, sizeof(e.frame.pixels));
   // One exchange hands the frame over: it also orders the frame writes before it.
   auto* state = reinterpret_cast<uint32_t*>(e.preview.view + kPreviewState);
-  std::atomic_ref<uint32_t>(*state).exchange(kPreviewDone, std::memory_order_seq_cst);
+  __atomic_exchange_n(state, kPreviewDone, __ATOMIC_SEQ_CST);
   return 0;
 }
 

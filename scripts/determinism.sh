@@ -6,7 +6,9 @@
 # into the first variant's folder) and compares the traces frame by frame: the frame
 # hash and every other field must be identical. With the mingw-w64 i686
 # compiler and Wine present (scripts/test-windows.sh installs them),
-# murok-headless.exe is cross-built too and its traces under Wine must match.
+# murok-headless.exe is cross-built too and its traces under Wine must match;
+# with Emscripten and node present (scripts/build-web.sh installs them), so
+# is the WebAssembly build of the runner, under node.
 #   scripts/determinism.sh            (builds in build-determinism/)
 # Exits 0 when all traces agree, 1 when one differs, 2 when a build fails.
 set -uo pipefail
@@ -47,7 +49,15 @@ build_windows() {
 windows=0
 if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; then windows=1; fi
 
-echo "== building murok-headless: ${variants[*]}$([ $windows = 1 ] && echo ' windows')"
+build_wasm() {
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S "$root" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
+    >"$out/wasm.configure.log" 2>&1 &&
+    NODE_PATH=/usr/share/nodejs cmake --build "$out/wasm" -j2 --target murok-headless-node >"$out/wasm.build.log" 2>&1
+}
+wasm=0
+if command -v emcmake >/dev/null && command -v node >/dev/null; then wasm=1; fi
+
+echo "== building murok-headless: ${variants[*]}$([ $windows = 1 ] && echo ' windows')$([ $wasm = 1 ] && echo ' wasm')"
 pids=()
 for i in "${!variants[@]}"; do
   # The first variant also builds the demo episode into its assets/.
@@ -57,6 +67,10 @@ done
 if [ $windows = 1 ]; then
   build_windows &
   win_pid=$!
+fi
+if [ $wasm = 1 ]; then
+  build_wasm &
+  wasm_pid=$!
 fi
 for i in "${!pids[@]}"; do
   if ! wait "${pids[$i]}"; then
@@ -313,6 +327,19 @@ if [ $windows = 1 ]; then
     if run_one "$win_exe" windows "$spec" wine; then :; else echo "determinism.sh: windows ${spec%%|*} exited $?" >&2; fi
   done
   variants+=(windows)
+fi
+if [ $wasm = 1 ]; then
+  if ! wait "$wasm_pid"; then
+    echo "determinism.sh: the WebAssembly build failed; see $out/wasm.build.log" >&2
+    tail -n 20 "$out/wasm.build.log" >&2
+    exit 2
+  fi
+  for spec in "${runs[@]}"; do
+    if run_one "$out/wasm/murok-headless-node.js" wasm "$spec" node; then :; else
+      echo "determinism.sh: wasm ${spec%%|*} exited $?" >&2
+    fi
+  done
+  variants+=(wasm)
 fi
 failed=0
 for i in "${!pids[@]}"; do

@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: a Release
 # build with warnings as errors (build/), and a build under AddressSanitizer
 # and UndefinedBehaviorSanitizer (build-asan/). Then a short run of every
-# fuzz target, the determinism check across compilers and options, a short
+# fuzz target, the web build's browser tests, the determinism check across
+# compilers, options and WebAssembly, a short
 # benchmark smoke run and, where present, the Windows checks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,7 +25,10 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "== Fuzz targets, 20,000 inputs each (scripts/fuzz.sh --seconds N for longer)"
 bash scripts/fuzz.sh --runs 20000
 
-echo "== Determinism: gcc and clang, -O0 and -O2, with and without sanitizers"
+echo "== The web build in a browser (Emscripten, headless chromium)"
+bash scripts/test-web.sh
+
+echo "== Determinism: gcc and clang, -O0 and -O2, with and without sanitizers, WebAssembly"
 bash scripts/determinism.sh
 
 if [ -x build/murok-bench ]; then

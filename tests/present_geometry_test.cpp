@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/sdl/present_geometry.h"
-#include "platform/sdl/sdl_idle_sleep.h"
+#include "platform/idle_sleep.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/present_geometry.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_idle_sleep.h"
+#include "platform/idle_sleep.h"
 #include "platform/sdl/sdl_present.h"
 
 std::string gSdlCommandLine = "murok";

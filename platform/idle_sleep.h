@@ -1,4 +1,5 @@
-// Fewer wake-ups while the game waits for its next frame. The main loop asks
+// Fewer wake-ups while the game waits for its next frame (the SDL and the web
+// backends). The main loop asks
 // for 1 ms sleeps until 16 ms have passed since a frame began: on Linux each
 // wake-up costs a context switch, and 60 of them a frame cost more than the
 // frame itself. Watching the loop (the first clock read after an idle turn is
@@ -11,6 +12,9 @@
 
 class IdleSleep {
  public:
+  // Woken marginMs before the frame is due, a late wake-up (a busy machine,
+  // a browser's timer) still starts the frame on time.
+  explicit IdleSleep(uint32_t marginMs = 2) : marginMs_(marginMs) {}
   // Every clock read of the game.
   void SawTick(uint32_t now) {
     if (idleTurn_) firstTickOfTurn_ = now;
@@ -31,16 +35,14 @@ class IdleSleep {
     idleTurn_ = true;
     if (frames_ < kFramesToLearn || interval_ == 0) return asked;
     uint32_t elapsed = now - frameStart_;
-    if (elapsed + kMarginMs >= interval_) return asked;
-    uint32_t wake = interval_ - elapsed - kMarginMs;
+    if (elapsed + marginMs_ >= interval_) return asked;
+    uint32_t wake = interval_ - elapsed - marginMs_;
     return wake > asked ? wake : asked;
   }
 
  private:
   static constexpr uint32_t kFramesToLearn = 8;
-  // Woken this long before the frame is due, a late wake-up (a busy machine)
-  // still starts the frame on time.
-  static constexpr uint32_t kMarginMs = 2;
+  uint32_t marginMs_;
   bool idleTurn_ = true;
   uint32_t firstTickOfTurn_ = 0;
   uint32_t frameStart_ = 0;

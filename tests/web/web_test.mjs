@@ -1,0 +1,160 @@
+// The web build in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core (no browser download). Compares the page with the native
+// headless runner of the same source tree.
+//
+//   node web_test.mjs WEB-DIR NATIVE-BUILD-DIR SOURCE-DIR   (scripts/test-web.sh)
+//
+// WEB-DIR is a built build-web/ (the page, its script, wasm and data);
+// NATIVE-BUILD-DIR a native build whose folder is the game folder (assets/)
+// and holds murok-headless; SOURCE-DIR the repository. Exits 0 when every
+// check passes.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, nativeDir, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
+if (process.argv.length !== 5) {
+  console.error('usage: node web_test.mjs WEB-DIR NATIVE-BUILD-DIR SOURCE-DIR');
+  process.exit(2);
+}
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+}
+
+// ---- The native runner's trace of the same run ---------------------------------
+function nativeTrace(frames, script) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'murok-web-native-'));
+  const input = path.join(dir, 'script.txt');
+  fs.writeFileSync(input, script);
+  const r = spawnSync(path.join(nativeDir, 'murok-headless'),
+    ['--frames', String(frames), '--input', input, '--trace', '-', '--dir', nativeDir], { maxBuffer: 1 << 30 });
+  fs.rmSync(dir, { recursive: true, force: true });
+  if (r.status !== 0) throw new Error(`murok-headless failed: ${r.stderr}`);
+  return r.stdout.toString().split('\n').filter((l) => l.length > 0);
+}
+
+// ---- A static server for the page ------------------------------------------------
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.join(webDir, path.normalize(name));
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+
+const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
+
+async function openGame(query = '') {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.murok && window.murok.frames > 0, { timeout: 20000 });
+  return page;
+}
+const pose = (page) => page.evaluate(() => window.murok.pose());
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// A key held for a few frames, as a player's finger does (the game samples
+// the keys held at each frame).
+async function tap(page, key) {
+  await page.keyboard.down(key);
+  await sleep(100);
+  await page.keyboard.up(key);
+}
+
+try {
+  // The first frame, byte for byte.
+  {
+    const page = await openGame();
+    const webHash = await page.evaluate(() => window.murok.frameHash(window.murok.firstFrame));
+    const native = JSON.parse(nativeTrace(1, '')[0]).hash;
+    check(webHash === native, `first frame equals the native runner's (${webHash} / ${native})`);
+    await page.close();
+  }
+
+  // A scripted run on the virtual clock: every frame's trace line.
+  {
+    const script = fs.readFileSync(path.join(sourceDir, 'tests', 'web', 'demo_run.txt'), 'utf8');
+    const frames = 900;
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+    await page.goto(`${base}?frames=${frames}&script=${encodeURIComponent(script)}`);
+    await page.waitForFunction(() => window.murok && window.murok.scriptDone, { timeout: 120000 });
+    const web = await page.evaluate(() => window.murok.trace);
+    const native = nativeTrace(frames, script);
+    let first = -1;
+    for (let i = 0; i < Math.max(web.length, native.length); ++i)
+      if (web[i] !== native[i]) { first = i; break; }
+    check(web.length === frames && first === -1,
+      `scripted run of ${frames} frames: trace and frame hash equal on every frame` +
+      (first >= 0 ? ` (first difference in frame ${first + 1})` : ''));
+    const travelled = new Set(native.map((l) => JSON.parse(l).level));
+    console.log(`     levels visited: ${[...travelled].join(', ')}`);
+    await page.close();
+  }
+
+  // Keys typed into the page move the player; not while the page is behind.
+  {
+    const page = await openGame();
+    await page.focus('#screen');
+    await tap(page, 'Tab');  // skip the opening scene
+    await sleep(500);
+    const before = await pose(page);
+    await page.keyboard.down('KeyW');
+    await sleep(700);
+    await page.keyboard.up('KeyW');
+    const after = await pose(page);
+    check(after.x !== before.x || after.y !== before.y, `W moves the player (${before.x},${before.y} -> ${after.x},${after.y})`);
+
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const still = await pose(page);
+    await page.keyboard.down('KeyS');
+    await sleep(700);
+    await page.keyboard.up('KeyS');
+    const unfocused = await pose(page);
+    check(unfocused.x === still.x && unfocused.y === still.y, 'without the focus, keys do not move the player');
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+
+    // F12 offers screenshot.bmp for download.
+    await tap(page, 'F12');
+    await page.waitForFunction(() => (window.murok.downloads || 0) > 0, { timeout: 5000 }).catch(() => {});
+    check(await page.evaluate(() => (window.murok.downloads || 0) > 0), 'F12 downloads screenshot.bmp');
+
+    // A level source dropped onto the page is built and started.
+    const source = fs.readFileSync(path.join(sourceDir, 'levels', 'labs.lvl'));
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'my-level.lvl'));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, [...source]);
+    await page.waitForFunction(() => window.murok.pose().level.includes('my-level'),
+      { timeout: 5000 }).catch(() => {});
+    const dropped = await pose(page);
+    check(dropped.level.includes('my-level.dat'), `a dropped level source starts (${dropped.level})`);
+
+    // The paced game's frame rate (a figure, not a check).
+    const f0 = await page.evaluate(() => window.murok.frames);
+    await sleep(4000);
+    const f1 = await page.evaluate(() => window.murok.frames);
+    console.log(`     paced game: ${((f1 - f0) / 4).toFixed(1)} frames per second`);
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failures === 0 ? 0 : 1);
