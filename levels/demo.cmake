@@ -42,39 +42,17 @@ add_custom_command(OUTPUT ${MUROK_DEMO_PACK}
   COMMENT "Packing assets/textures/texturepack.bin" VERBATIM)
 
 file(GLOB MUROK_DEMO_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.lvl)
-set(MUROK_DEMO_STAGED)
-foreach(src ${MUROK_DEMO_SOURCES})
-  get_filename_component(name ${src} NAME_WE)
-  set(staged ${CMAKE_BINARY_DIR}/demo-levels/${name}.dat)
-  add_custom_command(OUTPUT ${staged}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/demo-levels
-    COMMAND murok-level build ${src} -o ${staged}
-    DEPENDS ${src} murok-level
-    COMMENT "Building demo-levels/${name}.dat" VERBATIM)
-  list(APPEND MUROK_DEMO_STAGED ${staged})
-endforeach()
-
-# Once every level is staged, each is built again with --strict, one after
-# the other: the portal checks look for their targets beside the level, so
-# they need all of them. Built and checked beside assets/ first, so a
-# rejected level never reaches the game folder.
 set(MUROK_DEMO_LEVELS)
-set(MUROK_DEMO_STRICT_COMMANDS)
 foreach(src ${MUROK_DEMO_SOURCES})
   get_filename_component(name ${src} NAME_WE)
-  set(staged ${CMAKE_BINARY_DIR}/demo-levels/${name}.dat)
-  set(out ${MUROK_DEMO_ASSETS}/${name}.dat)
-  list(APPEND MUROK_DEMO_STRICT_COMMANDS
-    COMMAND murok-level build --strict ${src} -o ${staged}
-    COMMAND murok-level check ${staged}
-    COMMAND ${CMAKE_COMMAND} -E copy ${staged} ${out})
-  list(APPEND MUROK_DEMO_LEVELS ${out})
+  list(APPEND MUROK_DEMO_LEVELS ${MUROK_DEMO_ASSETS}/${name}.dat)
 endforeach()
+string(JOIN "|" sources ${MUROK_DEMO_SOURCES})  # one argument of the command below
 add_custom_command(OUTPUT ${MUROK_DEMO_LEVELS}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MUROK_DEMO_ASSETS}
-  ${MUROK_DEMO_STRICT_COMMANDS}
-  DEPENDS ${MUROK_DEMO_STAGED} murok-level
-  COMMENT "Building the demo levels into assets/ (strict)" VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -DLEVEL_TOOL=$<TARGET_FILE:murok-level> -DSTAGING=${CMAKE_BINARY_DIR}/demo-levels
+          -DASSETS=${MUROK_DEMO_ASSETS} -DSOURCES=${sources} -P ${CMAKE_CURRENT_LIST_DIR}/build_demo.cmake
+  DEPENDS ${MUROK_DEMO_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/build_demo.cmake murok-level
+  COMMENT "Building the demo levels into assets/" VERBATIM)
 
 # The sounds are committed (scripts/make-sounds.sh makes them); copied, so
 # that the build folder holds the whole episode.

@@ -2,8 +2,9 @@
 # The Windows build and its tests: installs what is missing (mingw-w64 i686,
 # Wine, Xvfb), cross-builds murok.exe, murok-headless.exe and the Windows test
 # programs in build-windows/, builds the Linux programs they are compared with
-# in build-windows/linux/, and runs the tests under Wine. Exits non-zero when
-# anything fails.
+# (and the demo episode) in build-windows/linux/, packs the Windows zip
+# build-windows/murok-VERSION-windows.zip and runs the tests under Wine, the
+# unpacked zip's murok.exe among them. Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-windows

@@ -1,15 +1,19 @@
 // Starts murok.exe, finds its window by class, checks the client area and the
 // presented picture, closes the window and expects exit code 0.
-//   window_test MUROK_EXE [REFERENCE_BMP [WORK_DIR [GAME_ARGUMENTS...]]]
-// REFERENCE_BMP is the first frame of the same start from the headless runner
-// (a still view); the window must show exactly that frame, each pixel as a 4x4
-// block. Without WORK_DIR the game runs in an empty directory: built-in level.
+//   window_test MUROK_EXE [REFERENCE [WORK_DIR [GAME_ARGUMENTS...]]]
+// REFERENCE is the first frame of the same start from the headless runner (a
+// still view, a .bmp); the window must show exactly that frame, each pixel as
+// a 4x4 block. For a moving view REFERENCE is a .hashes file, the frame hashes
+// of the headless runner's trace of the same start, one per line; the window
+// must show one of those frames. Without WORK_DIR the game runs in an empty
+// directory: built-in level.
 #define WINVER 0x0A00  // the DPI-awareness calls of Windows 10
 #define _WIN32_WINNT 0x0A00
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,38 @@ std::string CompareWithReference(const std::vector<uint32_t>& shot, const uint32
   return "";
 }
 
+// The frame the capture shows, each of its pixels a 4x4 block; empty when a
+// block is not one colour.
+std::vector<uint32_t> FrameOfCapture(const std::vector<uint32_t>& shot) {
+  std::vector<uint32_t> frame(320 * 240);
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      uint32_t& px = frame[(y / 4) * 320 + x / 4];
+      if (x % 4 == 0 && y % 4 == 0) px = shot[y * 1280 + x];
+      else if (shot[y * 1280 + x] != px) return {};
+    }
+  return frame;
+}
+
+// The headless runner's frame hash (FNV-1a over the frame's bytes, with the
+// runner's offset basis).
+std::string FrameHashText(const std::vector<uint32_t>& frame) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t px : frame)
+    for (int k = 0; k < 4; ++k) {
+      h ^= (px >> (8 * k)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
 // The embedded manifest (resource 1 of type RT_MANIFEST) declares per-monitor
 // (v2) DPI awareness, with the older dpiAware switch for systems before it.
 std::string ManifestProblem(const std::string& exe) {
@@ -113,7 +149,17 @@ int main(int argc, char** argv) {
   }
   std::string exe = WindowsPath(argv[1]);
   std::vector<uint32_t> reference;
-  if (argc > 2) {
+  std::set<std::string> hashes;  // a moving view: the frames it may show
+  if (argc > 2 && EndsWith(argv[2], ".hashes")) {
+    FILE* f = std::fopen(WindowsPath(argv[2]).c_str(), "r");
+    char line[64];
+    while (f && std::fgets(line, sizeof line, f)) hashes.insert(std::string(line, std::strspn(line, "0123456789abcdef")));
+    if (f) std::fclose(f);
+    if (hashes.empty()) {
+      std::fprintf(stderr, "cannot read frame hashes from %s\n", argv[2]);
+      return 2;
+    }
+  } else if (argc > 2) {
     reference.resize(320 * 240);
     if (!ReadFrameBmp(WindowsPath(argv[2]), reference.data())) {
       std::fprintf(stderr, "cannot read reference %s\n", argv[2]);
@@ -166,7 +212,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 50; ++i) {  // frames keep coming; wait until one is on screen
     Sleep(100);
     if (!CaptureClient(data.window, &shot)) continue;
-    if (!reference.empty()) {
+    if (!hashes.empty()) {
+      const std::vector<uint32_t> frame = FrameOfCapture(shot);
+      mismatch = frame.empty() ? "the frame is not stretched 4x4"
+                 : hashes.count(FrameHashText(frame)) ? ""
+                                                      : "frame " + FrameHashText(frame) + " is none the headless runner drew";
+    } else if (!reference.empty()) {
       mismatch = CompareWithReference(shot, reference.data());
     } else {
       mismatch = "client area is one colour";
@@ -176,7 +227,7 @@ int main(int argc, char** argv) {
     if (mismatch.empty()) break;
   }
   if (!mismatch.empty()) return Fail(pi, ("presented picture: " + mismatch).c_str());
-  std::printf("presented frame matches%s\n", reference.empty() ? "" : " the headless frame");
+  std::printf("presented frame matches%s\n", reference.empty() && hashes.empty() ? "" : " the headless frame");
 
   PostMessageA(data.window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) return Fail(pi, "murok.exe did not end after WM_CLOSE");

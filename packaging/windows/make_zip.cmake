@@ -1,0 +1,29 @@
+# Makes the Windows zip: cmake -DOUT=zip -DSTAGE=dir -DASSETS=dir -DREADME=file
+#   -DPROGRAMS="a.exe|b.exe" [-DSTRIP=strip] -P make_zip.cmake
+# The zip holds one folder (STAGE's name): the programs, assets/ and README.txt.
+if(NOT EXISTS ${ASSETS}/map.dat)
+  message(FATAL_ERROR "no demo episode in ${ASSETS}: build the Linux build named by MUROK_LINUX_BUILD_DIR first")
+endif()
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
+file(COPY ${PROGRAMS} DESTINATION ${STAGE})
+if(STRIP)
+  foreach(program ${PROGRAMS})
+    get_filename_component(name ${program} NAME)
+    execute_process(COMMAND ${STRIP} ${STAGE}/${name})
+  endforeach()
+endif()
+file(COPY ${ASSETS} DESTINATION ${STAGE})
+# Windows line ends, so that Notepad of every version shows the lines.
+file(READ ${README} text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${STAGE}/README.txt "${text}")
+get_filename_component(parent ${STAGE} DIRECTORY)
+get_filename_component(name ${STAGE} NAME)
+file(REMOVE ${OUT})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip ${name}
+                WORKING_DIRECTORY ${parent} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot write ${OUT}")
+endif()
