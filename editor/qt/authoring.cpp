@@ -173,7 +173,7 @@ Authoring InstallAuthoring(MainWindow* window, const std::string& gameExecutable
   a.textures = new TextureDock(model, window->liveView(), window->mapView(), window);
   a.analysis = new AnalysisDock(model, window);
   a.testPlay = new TestPlayRunner(window, gameExecutable);
-  window->AddDock(a.analysis, Qt::BottomDockWidgetArea);
+  window->AddDock(a.analysis, Qt::LeftDockWidgetArea);  // below the tile palette
   window->AddDock(a.scene, Qt::RightDockWidgetArea);
   window->AddDock(a.lighting, Qt::RightDockWidgetArea);
   window->AddDock(a.textures, Qt::RightDockWidgetArea);

@@ -198,7 +198,10 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   });
 
   connect(model_, &EditorModel::levelChanged, this, [this] { refresh(); });
-  connect(model_, &EditorModel::fileChanged, this, [this] { refresh(); });
+  connect(model_, &EditorModel::fileChanged, this, [this] {
+    refresh();
+    bakeBase_->setValue(static_cast<int>(model_->level().lighting.ambient));
+  });
   connect(model_, &EditorModel::viewChanged, this, [this] { tickLabel_->setText(QString("tick %1").arg(model_->view().lightTick)); });
   connect(model_, &EditorModel::selectionChanged, this, [this] {
     const Selection& s = model_->selection();
@@ -266,6 +269,10 @@ void LightingDock::rebuildLights() {
     const int before = lights_->rowCount();
     lights_->setRowCount(static_cast<int>(lights.size()));
     for (int row = before; row < static_cast<int>(lights.size()); ++row) makeLightRow(row);
+    // Rows are numbered from 0, as the checks name lights.
+    QStringList numbers;
+    for (int row = 0; row < lights_->rowCount(); ++row) numbers << QString::number(row);
+    lights_->setVerticalHeaderLabels(numbers);
   }
   for (int row = 0; row < static_cast<int>(lights.size()); ++row) {
     const LightRecord& l = lights[static_cast<size_t>(row)];

@@ -69,11 +69,13 @@ void LightmapOverlay::paintEvent(QPaintEvent*) {
     for (int cx = 0; cx < 32; ++cx) {
       const QPoint c = map_->cellCentre(cx, cy);
       const QRectF r(c.x() - z / 2, c.y() - z / 2, z, z);
+      // Only open cells show their light: a wall takes the light of the cell in front of it.
+      const uint8_t code = level.Tile(cx, cy);
+      if (code != 0 && code != 6 && code != 10) continue;
       const uint32_t colour = level.lightmap[static_cast<size_t>(cy * 32 + cx)];
-      // Open cells show the light that falls in them; walls are only tinted.
       QColor q((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-      q.setAlpha(level.Tile(cx, cy) == 0 || level.Tile(cx, cy) == 6 || level.Tile(cx, cy) == 10 ? 200 : 70);
-      p.fillRect(r.adjusted(z * 0.12, z * 0.12, -z * 0.12, -z * 0.12), q);
+      q.setAlpha(215);
+      p.fillRect(r.adjusted(z * 0.08, z * 0.08, -z * 0.08, -z * 0.08), q);
     }
 }
 

@@ -169,8 +169,11 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
   table_ = new QTableWidget(0, 5, body);
   table_->setObjectName("sceneTable");
   table_->setHorizontalHeaderLabels({"Tick", "Event", "Argument 1", "Argument 2", "Argument 3"});
+  // The first argument (a subtitle, say) takes the room left; long texts are cut with an ellipsis.
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setSectionResizeMode(kFirstArgument, QHeaderView::Stretch);
+  table_->setTextElideMode(Qt::ElideRight);
+  table_->setWordWrap(false);
   table_->verticalHeader()->setDefaultSectionSize(22);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -355,6 +358,10 @@ void SceneDock::refresh() {
   autostart_->setChecked((level.sceneFlags & 1) != 0);
   const int current = table_->currentRow();
   table_->setRowCount(static_cast<int>(level.events.size()));
+  // Rows are numbered from 0, as the checks name events.
+  QStringList numbers;
+  for (int row = 0; row < table_->rowCount(); ++row) numbers << QString::number(row);
+  table_->setVerticalHeaderLabels(numbers);
   for (int row = 0; row < table_->rowCount(); ++row)
     for (int column = 0; column < 5; ++column) {
       QTableWidgetItem* item = table_->item(row, column);
