@@ -68,7 +68,7 @@ std::vector<BrokenSource> BrokenSources() {
       {"start outside the map", Edited(2, "start 33 3"), true,
        "2:7: header: start cell x not below 32: start 33 3 0"},
       {"start in a wall", Edited(2, "start 0 5"), true,
-       "2:7: start: cell is not 0, 6 or 10: cell (0, 5) holds '#' (code 1)"},
+       "2:7: start: cell is not 0, 6 or 10: cell (0, 5) holds '#' (brick wall)"},
       {"portal arrival outside the map", Edited(37, "portal 20 10 \"next.dat\" to 2 36"), true,
        "37:30: portal 0: destination cell outside the grid: (2, 36)"},
       {"ambient out of range", Edited(42, "lighting mode=dynamic ambient=4000"), true,
@@ -78,7 +78,7 @@ std::vector<BrokenSource> BrokenSources() {
       {"events after the end", Edited(0, "event 70 hide"), true,
        "41:1: scene event 1: end event is not the last event"},
       {"portal on a wall", Edited(37, "portal 0 10 \"next.dat\" to 3 3"), true,
-       "37:8: portal 0: cell is not 0, 6 or 10: cell (0, 10) holds '#' (code 1)"},
+       "37:8: portal 0: cell is not 0, 6 or 10: cell (0, 10) holds '#' (brick wall)"},
       {"unknown option", Edited(36, "entity enemy cell 5 5 helth=60"), true,
        "36:23: unknown option helth=; did you mean \"health=\"? (one of: health=, speed=, sight=, texture=, "
        "scale=, behaviour=, distance=, frac-x=, frac-y=)"},
@@ -92,7 +92,7 @@ std::vector<BrokenSource> BrokenSources() {
        "44:1: unknown statement \"entiy\"; did you mean \"entity\"? (one of: version, start, ceiling, floor, map, "
        "entity, portal, scene, text, event, lighting, light, lightmap, header)"},
       {"entity in world units inside a wall", Edited(36, "entity enemy 16 5"), false,
-       "36:14: warning: entity 0 (enemy) at 16, 5 is inside cell (0, 0), which holds '#' (code 1); positions are "
+       "36:14: warning: entity 0 (enemy) at 16, 5 is inside cell (0, 0), which holds '#' (brick wall); positions are "
        "world units, 64 a cell: write 'cell 16 5' for the centre of cell (16, 5)"},
       {"portal to a missing file", Edited(37, "portal 20 10 \"nowhere.dat\" to 3 3"), false,
        "37:14: warning: portal 0: target \"nowhere.dat\" is not in . (the game looks for it beside this level)"},

@@ -117,13 +117,16 @@ TEST(Tiled, AMapDrawnInTiledAndItsJsonFormImportToTheSameLevel) {
 
 TEST(Tiled, AMapWithTileSizeOtherThanACellScalesPositions) {
   ScopedWorkDir dir;
+  // The walls' tile gives its code by the tile's name.
   dir.WriteText("m.tmx", MapWith("  <object id=\"2\" type=\"entity\" x=\"48\" y=\"16\"><properties>"
-                                 "<property name=\"kind\" value=\"ammo\"/></properties><point/></object>\n"));
+                                 "<property name=\"kind\" value=\"ammo\"/></properties><point/></object>\n",
+                                 "", "<property name=\"code\" value=\"Glass\"/>"));
   ProcessResult r = Level({"import", "m.tmx", "-o", "m.lvl"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string lvl = Text(dir, "m.lvl");
   EXPECT_NE(lvl.find("\nstart 2 2\n"), std::string::npos) << lvl;
   EXPECT_NE(lvl.find("\nentity ammo 96 32\n"), std::string::npos) << lvl;
+  EXPECT_NE(lvl.find("\nGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG\n"), std::string::npos) << lvl;
 }
 
 TEST(Tiled, ABrokenMapIsNamedByObjectAndProperty) {
@@ -157,6 +160,9 @@ TEST(Tiled, ABrokenMapIsNamedByObjectAndProperty) {
        "m.tmx: map property lightning is unknown; did you mean \"lighting\"?"},
       {"bad lighting option", MapWith("", "<property name=\"lighting\" value=\"mode=dinamic\"/>"),
        "m.tmx: map property lighting, property lighting: unknown lighting mode \"dinamic\"; did you mean \"dynamic\"?"},
+      {"tile of an unknown name", MapWith("", "", "<property name=\"code\" value=\"brik wall\"/>"),
+       "m.tmx: tile layer \"ground\", cell (0, 0): tile 1 of tileset \"walls\" has code \"brik wall\", not 0 to 15 "
+       "or a tile's name; did you mean \"brick wall\"?"},
       {"tile without a code", MapWith("", "", "<property name=\"cdoe\" type=\"int\" value=\"1\"/>"),
        "m.tmx: tile layer \"ground\", cell (0, 0): tile 1 of tileset \"walls\" has no property code (0 to 15); "
        "did you mean \"code\"?"},

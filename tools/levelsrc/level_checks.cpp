@@ -7,6 +7,7 @@
 #include "tools/levelsrc/engine_load.h"
 #include "tools/levelsrc/level_file_view.h"
 #include "tools/levelsrc/level_lints.h"
+#include "world/tile_codes.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ const T* At(const std::vector<T>& v, int i) {
 std::string CellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 std::string TileText(uint8_t code) {
-  return code < 16 ? std::string("'") + kTileLegend[code] + "' (code " + std::to_string(code) + ")"
-                   : "code " + std::to_string(code);
+  return code < kTileCodeCount ? std::string("'") + kTiles[code].sourceChar + "' (" + kTiles[code].name + ")"
+                               : "code " + std::to_string(code);
 }
 
 // The loader's reason, split into its section ("portal"), record index and rule.

@@ -10,6 +10,7 @@
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/engine_load.h"
 #include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +18,8 @@ namespace {
 
 std::string CellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 std::string TileText(uint8_t code) {
-  return std::string("'") + kTileLegend[code & 15] + "' (code " + std::to_string(code) + ")";
+  const TileInfo& t = kTiles[code % kTileCodeCount];
+  return std::string("'") + t.sourceChar + "' (" + t.name + ")";
 }
 // Windows-1251 bytes of a text as UTF-8, for messages.
 std::string Utf8(const std::string& bytes) {
@@ -142,7 +144,8 @@ void LintPortals(const LevelFileView& v, Warnings& w) {
 // Cells the player can stand on or pass; doors count as passable, since
 // every door opens without a key.
 bool Walkable(uint8_t code) {
-  return code == kTileEmpty || code == kTileOpenDoor || code == kTileClosedDoor || code == kTilePortal;
+  const TileRole role = kTiles[code % kTileCodeCount].role;
+  return role != kRoleWall && role != kRoleGlass;
 }
 
 // Arrival cells of the portals of the other levels in the folder that lead

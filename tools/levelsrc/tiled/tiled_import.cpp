@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tools/levelsrc/nearest_word.h"
+#include "world/tile_codes.h"
 
 namespace {
 
@@ -56,6 +57,23 @@ class SourceWriter {
   Origin origin_;
   std::vector<Origin> origins_;
 };
+
+// A tile code written as its number (0 to 15) or its name ("glass",
+// "brick wall"); -1 for neither.
+long TileCodeOf(const std::string& text) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (!text.empty() && *end == 0) return value >= 0 && value < kTileCodeCount ? value : -1;
+  for (int c = 0; c < kTileCodeCount; ++c)
+    if (WordDistance(text, kTiles[c].name) == 0) return c;
+  return -1;
+}
+
+std::vector<std::string> TileNames() {
+  std::vector<std::string> names;
+  for (const TileInfo& t : kTiles) names.push_back(t.name);
+  return names;
+}
 
 const std::vector<std::string> kClasses = {"start", "entity", "portal", "light"};
 const std::vector<std::string> kMapProperties = {"version", "ceiling", "floor", "scene", "lighting",
@@ -166,11 +184,10 @@ bool Importer::MapGrid(std::string rows[32]) {
       auto tile = ts->tiles.find(local);
       const TiledProperties& props = tile == ts->tiles.end() ? kNone : tile->second;
       const TiledProperty* code = FindProperty(props, "code");
-      char* end = nullptr;
-      const long value = code ? std::strtol(code->value.c_str(), &end, 10) : -1;
-      if (!code || *end != 0 || value < 0 || value > 15) {
+      const long value = code ? TileCodeOf(code->value) : -1;
+      if (!code || value < 0) {
         std::string m = where + ": tile " + std::to_string(local) + " of tileset \"" + ts->name + "\" ";
-        if (code) m += "has code " + code->value + ", not 0 to 15";
+        if (code) m += "has code \"" + code->value + "\", not 0 to 15 or a tile's name" + UnknownWordHint(code->value, TileNames());
         else if (!props.empty()) m += "has no property code (0 to 15)" + UnknownWordHint(props[0].name, {"code"});
         else m += "has no property code (0 to 15), the tile code it stands for";
         Error(m);
