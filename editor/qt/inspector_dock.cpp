@@ -63,6 +63,7 @@ void InspectorDock::rebuild() {
     buildLevel();
   } else if (shown_.size() > 1) {
     title_->setText(QString("%1 objects selected").arg(shown_.size()));
+    // (Cells selected with them are cut, copied and flipped by the Edit menu.)
     auto* hint = new QLabel("Drag or nudge them with the arrow keys (Shift: one unit); Ctrl+D duplicates, "
                             "Delete removes them.", body_);
     hint->setWordWrap(true);

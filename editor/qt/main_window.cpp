@@ -98,6 +98,7 @@ QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& 
   const QString base = tip.isEmpty() ? plain : tip;
   a->setToolTip(keys.isEmpty() ? base : QString("%1 (%2)").arg(base, keys.toString(QKeySequence::NativeText)));
   a->setStatusTip(base);
+  a->setProperty("plainName", plain);  // for Help > Keys; the text of Undo and Redo changes
   connect(a, &QAction::triggered, this, [run] { run(); });
   if (menu) menu->addAction(a);
   QMainWindow::addAction(a);  // shortcuts work with the menu bar hidden, too
@@ -462,8 +463,10 @@ QList<QPair<QString, QString>> MainWindow::keyList() const {
   for (QAction* a : keyedActions_) {
     QStringList shortcuts;
     for (const QKeySequence& k : a->shortcuts()) shortcuts << k.toString(QKeySequence::NativeText);
-    QString what = a->statusTip().isEmpty() ? a->text() : a->statusTip();
-    what.remove('&');
+    const QString name = a->property("plainName").toString();
+    QString what = a->statusTip();
+    if (what.isEmpty() || what == name) what = name;
+    else if (!what.startsWith(name)) what = name + ": " + what;
     keys.append({shortcuts.join(", "), what});
   }
   const QPair<QString, QString> more[] = {

@@ -56,6 +56,8 @@ class EditorUiTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
+    // No texture pack around: the editor and the level tool both draw with the generated textures.
+    QDir::setCurrent(dir_.path());
     MainWindow::Options options;
     options.enginePath = MUROK_GAME_EXE;
     window_ = std::make_unique<MainWindow>(options);
