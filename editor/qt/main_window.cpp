@@ -70,6 +70,7 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     return answer == QMessageBox::Save ? Unsaved::kSave : answer == QMessageBox::Discard ? Unsaved::kDiscard : Unsaved::kCancel;
   };
+  errorSink_ = [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); };
   loadTextures();
   updateTitle();
   updateHistoryActions();
@@ -268,7 +269,7 @@ bool MainWindow::openFile(const QString& path) {
   std::string error;
   if (!model_.document().Open(path.toStdString(), error)) {
     lastError_ = QString::fromStdString(error);
-    if (isVisible()) QMessageBox::warning(this, "Cannot open the level", lastError_);
+    if (isVisible()) errorSink_("Cannot open the level", lastError_);
     report(lastError_);
     return false;
   }
@@ -290,7 +291,7 @@ bool MainWindow::saveFileAs(const QString& path) {
   std::string error;
   if (!model_.document().SaveAs(path.toStdString(), error)) {
     lastError_ = QString::fromStdString(error);
-    if (isVisible()) QMessageBox::warning(this, "Cannot save the level", lastError_);
+    if (isVisible()) errorSink_("Cannot save the level", lastError_);
     report(lastError_);
     return false;
   }
@@ -346,6 +347,9 @@ void MainWindow::updateHistoryActions() {
   redo->setEnabled(doc.CanRedo());
   undo->setText(doc.CanUndo() ? "&Undo " + QString::fromStdString(doc.UndoName()) : QString("&Undo"));
   redo->setText(doc.CanRedo() ? "&Redo " + QString::fromStdString(doc.RedoName()) : QString("&Redo"));
+  // The tool bar keeps its short words; the menu and the tool tip name the step.
+  undo->setIconText("Undo");
+  redo->setIconText("Redo");
   undo->setToolTip(undo->text().remove('&') + " (" + undo->shortcut().toString(QKeySequence::NativeText) + ")");
   redo->setToolTip(redo->text().remove('&') + " (" + redo->shortcut().toString(QKeySequence::NativeText) + ")");
 }

@@ -59,6 +59,8 @@ class MainWindow : public QMainWindow {
 
   // Replaces the question asked before unsaved changes are lost (tests answer it).
   void setUnsavedPrompt(std::function<Unsaved()> prompt) { unsavedPrompt_ = std::move(prompt); }
+  // Replaces the message box that says why a file could not be opened or saved.
+  void setErrorSink(std::function<void(const QString& title, const QString& text)> sink) { errorSink_ = std::move(sink); }
   // The list shown by Help > Keys: pairs of keys and what they do.
   QList<QPair<QString, QString>> keyList() const;
 
@@ -100,6 +102,7 @@ class MainWindow : public QMainWindow {
   TileClip clipboard_;
   QString lastError_;
   std::function<Unsaved()> unsavedPrompt_;
+  std::function<void(const QString&, const QString&)> errorSink_;
 };
 
 }  // namespace editor

@@ -277,6 +277,11 @@ void MapView::drawSelectionAndDrag(QPainter& p) const {
     for (Cell cell : shapeCells(dragStartCell_, lastCell_))
       p.fillRect(cellRect(CellRect{cell.x, cell.y, cell.x, cell.y}), c);
   }
+  if (InGrid(hoverCell_.x, hoverCell_.y) && drag_ != Drag::kPan) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1));
+    p.drawRect(cellRect(CellRect{hoverCell_.x, hoverCell_.y, hoverCell_.x, hoverCell_.y}));
+  }
   if (drag_ == Drag::kBand) {
     p.setBrush(QColor(120, 200, 255, 40));
     p.setPen(QPen(QColor(120, 200, 255), 1, Qt::DashLine));
@@ -551,10 +556,18 @@ void MapView::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void MapView::leaveEvent(QEvent*) { emit hoverChanged(QString()); }
+void MapView::leaveEvent(QEvent*) {
+  hoverCell_ = Cell{-1, -1};
+  update();
+  emit hoverChanged(QString());
+}
 
 void MapView::updateHover(QPointF at) {
   const Cell cell = cellAt(at);
+  if (!(cell == hoverCell_)) {
+    hoverCell_ = cell;
+    update();
+  }
   if (!InGrid(cell.x, cell.y)) {
     emit hoverChanged(QString());
     return;

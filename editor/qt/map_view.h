@@ -76,6 +76,7 @@ class MapView : public QWidget {
   int nextMergeKey_ = 1;
   uint8_t dragCode_ = 0;
   Tool toolBeforePick_ = Tool::kPencil;
+  Cell hoverCell_{-1, -1};  // the cell under the pointer, outlined
 };
 
 }  // namespace editor

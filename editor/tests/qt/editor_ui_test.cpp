@@ -169,6 +169,43 @@ class EditorUiTest : public QObject {
       QVERIFY2(all.contains(k), k);
   }
 
+  void unsavedChangesAskFirstAndCancelKeepsThem() {
+    int asked = 0;
+    window_->setUnsavedPrompt([&asked] {
+      ++asked;
+      return MainWindow::Unsaved::kCancel;
+    });
+    chooseTile(4);
+    key(Qt::Key_B);
+    clickCell(3, 20);
+    QVERIFY(window_->isWindowModified());
+    const std::vector<uint8_t> edited = SerializeLevel(window_->model().level());
+    key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QVERIFY(SerializeLevel(window_->model().level()) == edited);
+    QVERIFY(!window_->close());
+    QCOMPARE(asked, 2);
+    QVERIFY(window_->isVisible());
+
+    // A file the game refuses leaves the level as it was, with the checker's reason.
+    const QString bad = dir_.filePath("bad.dat");
+    {
+      std::ofstream out(bad.toStdString(), std::ios::binary);
+      out << "MRLV not a level";
+    }
+    QString shown;
+    window_->setErrorSink([&shown](const QString&, const QString& text) { shown = text; });
+    QVERIFY(!window_->openFile(bad));
+    QCOMPARE(shown, window_->lastError());
+    QVERIFY2(window_->lastError().startsWith(bad + ": rejected: "), qPrintable(window_->lastError()));
+    QVERIFY(SerializeLevel(window_->model().level()) == edited);
+
+    window_->setUnsavedPrompt([] { return MainWindow::Unsaved::kDiscard; });
+    key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!window_->isWindowModified());
+    QVERIFY(window_->windowTitle().startsWith("untitled"));
+  }
+
   void cleanupTestCase() { window_.reset(); }
 };
 
