@@ -12,7 +12,8 @@
 // and stops to shoot (pistol, Ctrl) every living enemy it can see within
 // eight cells. It ends once the last level of the route has been reached and
 // its scene has played, and prints the frame count for --frames.
-// Exit codes: 0 route played, 1 the player died or got stuck, 2 usage.
+// Exit codes: 0 route played, 1 a bad route or the player died or got stuck,
+// 2 usage.
 #include <unistd.h>
 
 #include <cmath>
@@ -68,6 +69,12 @@ Pilot gPilot;
   std::exit(2);
 }
 
+// A route the autopilot cannot follow: FILE:LINE:COLUMN: message, exit 1.
+[[noreturn]] void Reject(const std::string& path, int line, const std::string& why) {
+  std::fprintf(stderr, "%s:%d:1: %s\n", path.c_str(), line, why.c_str());
+  std::exit(1);
+}
+
 std::vector<Leg> ReadRoute(const std::string& path) {
   std::ifstream in(path);
   if (!in) Usage(("cannot read " + path).c_str());
@@ -86,13 +93,13 @@ std::vector<Leg> ReadRoute(const std::string& path) {
     } else if (word == "visit" && !legs.empty()) {
       int x = -1, y = -1;
       words >> x >> y;
-      if (x < 0 || x > 31 || y < 0 || y > 31) Usage((path + ":" + std::to_string(number) + ": bad cell").c_str());
+      if (x < 0 || x > 31 || y < 0 || y > 31) Reject(path, number, "expected a cell: visit X Y, each 0 to 31");
       legs.back().cells.push_back(y * 32 + x);
     } else {
-      Usage((path + ":" + std::to_string(number) + ": expected 'level NAME' or 'visit X Y'").c_str());
+      Reject(path, number, "expected 'level NAME' or 'visit X Y'");
     }
   }
-  if (legs.empty()) Usage("the route names no level");
+  if (legs.empty()) Reject(path, number, "the route names no level");
   return legs;
 }
 
