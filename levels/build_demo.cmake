@@ -3,8 +3,9 @@
 # The levels' portals lead to each other, and the level tool warns about a
 # portal whose target is not beside the level it writes. So every level is
 # first laid out in STAGING unchecked and quietly, then built there again
-# with every check and warning, checked as the game loads it and only then
-# copied into ASSETS: a rejected level never reaches the game folder.
+# with --strict (a warning fails the build too), checked as the game loads
+# it and only then copied into ASSETS: a rejected level never reaches the
+# game folder.
 string(REPLACE "|" ";" SOURCES "${SOURCES}")
 file(MAKE_DIRECTORY ${STAGING} ${ASSETS})
 foreach(pass layout build)
@@ -14,7 +15,8 @@ foreach(pass layout build)
       execute_process(COMMAND ${LEVEL_TOOL} build ${src} -o ${STAGING}/${name}.dat --unchecked
                       OUTPUT_QUIET ERROR_QUIET)
     else()
-      execute_process(COMMAND ${LEVEL_TOOL} build ${src} -o ${STAGING}/${name}.dat RESULT_VARIABLE built)
+      execute_process(COMMAND ${LEVEL_TOOL} build --strict ${src} -o ${STAGING}/${name}.dat
+                      RESULT_VARIABLE built)
       execute_process(COMMAND ${LEVEL_TOOL} check ${STAGING}/${name}.dat RESULT_VARIABLE checked)
       if(NOT built EQUAL 0 OR NOT checked EQUAL 0)
         file(REMOVE ${STAGING}/${name}.dat)

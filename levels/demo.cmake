@@ -52,7 +52,7 @@ add_custom_command(OUTPUT ${MUROK_DEMO_LEVELS}
   COMMAND ${CMAKE_COMMAND} -DLEVEL_TOOL=$<TARGET_FILE:murok-level> -DSTAGING=${CMAKE_BINARY_DIR}/demo-levels
           -DASSETS=${MUROK_DEMO_ASSETS} -DSOURCES=${sources} -P ${CMAKE_CURRENT_LIST_DIR}/build_demo.cmake
   DEPENDS ${MUROK_DEMO_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/build_demo.cmake murok-level
-  COMMENT "Building the demo levels into assets/" VERBATIM)
+  COMMENT "Building the demo levels into assets/ (strict)" VERBATIM)
 
 # The sounds are committed (scripts/make-sounds.sh makes them); copied, so
 # that the build folder holds the whole episode.

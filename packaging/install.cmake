@@ -53,6 +53,12 @@ if(TARGET murok-demo)
   install(FILES ${MUROK_DEMO_SOUNDS} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/sounds)
 endif()
 
+# The editor is made after tests/, so its --help and --version test is wired here.
+if(TARGET murok-edit AND TARGET murok-tests)
+  add_dependencies(murok-tests murok-edit)
+  target_compile_definitions(murok-tests PRIVATE MUROK_EDIT_EXE="$<TARGET_FILE:murok-edit>")
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/man.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -40,8 +40,11 @@ unset XDG_DATA_HOME
 mkdir -p "$HOME"
 folder=$HOME/.local/share/murok
 
-[ "$("$usr/bin/murok" --version)" = "$("$build/murok-headless" --version | sed 's/^murok-headless/murok/')" ] ||
-  fail "murok --version"
+version=$("$build/murok-headless" --version | sed 's/^murok-headless //')
+for program in "$usr"/bin/*; do
+  name=$(basename "$program")
+  [ "$("$program" --version)" = "$name $version" ] || fail "the installed $name --version"
+done
 "$usr/bin/murok" --help | grep -q "^usage: murok" || fail "murok --help"
 [ ! -e "$folder" ] || fail "--help or --version made the game folder"
 

@@ -1,5 +1,6 @@
 # The programs tests/tool_options_test.cpp asks for --help and --version.
-foreach(tool murok-preview murok-artgen murok-edit)
+# (murok-edit: packaging/install.cmake, as the editor comes after tests/.)
+foreach(tool murok-preview murok-artgen)
   if(TARGET ${tool})
     string(TOUPPER ${tool} name)
     string(REPLACE "-" "_" name ${name})

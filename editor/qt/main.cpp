@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/core/preview_session.h"
+#include "murok_version.h"
 #include "editor/qt/authoring.h"
 #include "editor/qt/main_window.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::printf("murok-edit %s\n", MUROK_EDIT_VERSION);
+      std::printf("murok-edit %s\n", MUROK_VERSION);
       return 0;
     }
     if (a == "--engine" && i + 1 < argc) {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Murok");
   QCoreApplication::setApplicationName("murok-edit");
-  QCoreApplication::setApplicationVersion(MUROK_EDIT_VERSION);
+  QCoreApplication::setApplicationVersion(MUROK_VERSION);
 
   editor::MainWindow::Options options;
   options.enginePath = engine.empty() ? editor::PreviewSession::EngineBeside(QCoreApplication::applicationFilePath().toStdString()) : engine;

@@ -12,7 +12,6 @@ set_target_properties(murok_editor_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(murok_editor_qt PUBLIC murok_editor_core Qt6::Widgets PRIVATE murok_warnings)
 
 add_executable(murok-edit ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_compile_definitions(murok-edit PRIVATE MUROK_EDIT_VERSION="0.1")
 # Beside the engine, which it starts for the live view.
 set_target_properties(murok-edit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(murok-edit PRIVATE murok_editor_qt murok_warnings)
