@@ -1,14 +1,8 @@
 // Fixed-point conventions and the four angle tables built once at start-up.
 #pragma once
 #include <cstdint>
+#include "app/angle_tables_state.h"
 #include "app/screen_geometry.h"
-
-struct AngleTables {
-  int32_t SinTable[512];
-  int32_t CosTable[512];
-  int32_t ColumnAngleTable[kScreenWidth];
-  int32_t ColumnCosTable[kScreenWidth];
-};
 
 void BuildAngleTables();
 

@@ -1,24 +1,26 @@
-// The one static record holding all state. Each sub-record is owned by the
-// part of the engine whose header declares it; any part may read another's.
-// Nothing is allocated while the program runs.
+// The one static record holding all state. Each sub-record is owned by one
+// module and declared in that module's *_state.h, a header of records only,
+// so that a change to a module's functions rebuilds only their callers. Any
+// module may read another's record. Nothing is allocated while the program runs.
 #pragma once
 #include <cstdint>
-#include "app/angle_tables.h"
-#include "app/input.h"
-#include "app/launch_options.h"
-#include "app/shell.h"
-#include "game/entities.h"
-#include "game/player.h"
-#include "game/transitions.h"
-#include "game/weapons.h"
-#include "hud/overlays.h"
-#include "lighting/light_state.h"
-#include "preview/preview.h"
-#include "render/raycaster.h"
-#include "scene/scene_player.h"
-#include "world/level_loader.h"
-#include "world/map_grid.h"
-#include "world/textures.h"
+#include "app/angle_tables_state.h"
+#include "app/input_state.h"
+#include "app/launch_options_state.h"
+#include "app/screen_geometry.h"
+#include "app/shell_state.h"
+#include "game/entities_state.h"
+#include "game/player_state.h"
+#include "game/transitions_state.h"
+#include "game/weapons_state.h"
+#include "hud/overlays_state.h"
+#include "lighting/lighting_state.h"
+#include "preview/preview_state.h"
+#include "render/render_state.h"
+#include "scene/scene_player_state.h"
+#include "world/level_loader_state.h"
+#include "world/map_grid_state.h"
+#include "world/textures_state.h"
 
 struct FrameBuffer {
   uint32_t pixels[kScreenWidth * kScreenHeight];  // 0x00RRGGBB, row-major, top row first

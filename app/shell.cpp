@@ -1,13 +1,23 @@
 // Start-up, the paced main loop and the fixed order of work in a frame.
 #include "app/shell.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/input.h"
+#include "app/launch_options.h"
 #include "app/screenshot.h"
+#include "game/entities.h"
+#include "game/player.h"
+#include "game/transitions.h"
+#include "game/weapons.h"
 #include "hud/overlays.h"
 #include "hud/status_hud.h"
 #include "lighting/light_state.h"
 #include "preview/preview.h"
+#include "render/raycaster.h"
+#include "scene/scene_player.h"
 #include "scene/scene_presentation.h"
+#include "world/level_loader.h"
 #include "world/textures.h"
 
 const char kWindowClassName[] = "MurokEngine3DWndClass";

@@ -2,20 +2,8 @@
 #pragma once
 #include <cstdint>
 #include "app/screen_geometry.h"
+#include "app/shell_state.h"
 #include "platform/platform.h"
-
-struct ShellState {
-  PlatformHandle window = kNoHandle;
-  PlatformHandle deviceContext = kNoHandle;
-  PlatformHandle instance = kNoHandle;
-  int32_t running = 1;
-  int32_t frameIntervalMs = 16;
-  uint32_t lastFrameTick = 0;
-  int32_t framesThisSecond = 0;
-  uint32_t fpsTimerTick = 0;
-  int32_t fps = 60;
-  FrameBitmapInfo presentHeader = {40, kScreenWidth, -kScreenHeight, 1, 32, 0, 0, 0, 0, 0, 0, {0}};
-};
 
 extern const char kWindowClassName[];  // "MurokEngine3DWndClass"
 extern const char kWindowTitle[];

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/engine_state.h"
+#include "world/tile_codes.h"
 
 namespace {
 

@@ -13,11 +13,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "lighting/light_state.h"
+#include "preview/preview.h"
 #include "render/raycaster.h"
 #include "tools/preview/preview_client.h"
 #include "world/textures.h"
+#include "world/tile_codes.h"
 
 namespace mp = murok_preview;
 

@@ -18,6 +18,7 @@
 #include "bench/float_raycaster.h"
 #include "bench/render_poses.h"
 #include "bench/render_scenes.h"
+#include "render/raycaster.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "app/engine_state.h"
 #include "bench/render_scenes.h"
+#include "world/level_loader.h"
+#include "world/tile_codes.h"
 
 namespace {
 

@@ -176,3 +176,9 @@ int32_t EntityCount() {
   if (n < 0) return 0;
   return n > kMaxEntities ? kMaxEntities : n;
 }
+
+void CommitLevelEntities(const EntityRecord* records, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) gEngine.entities.records[i] = records[i];
+  gEngine.entities.count = static_cast<int32_t>(count);
+  ResetEntityState();
+}

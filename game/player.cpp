@@ -1,10 +1,14 @@
 // The player's pose, movement with per-axis sliding, and the use action.
 #include "game/player.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "game/transitions.h"
 #include "hud/overlays.h"
 #include "scene/scene_player.h"
+#include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 namespace {
 constexpr int32_t kReach = 60;  // the use action reaches the cell 60 units ahead
@@ -124,4 +128,10 @@ void UpdatePlayer() {
   }
 
   if (e.transition.phase == 0) CheckPortalTrigger();
+}
+
+void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle) {
+  gEngine.player.x = static_cast<int32_t>(cx * 64 + 32);
+  gEngine.player.y = static_cast<int32_t>(cy * 64 + 32);
+  gEngine.player.angle = static_cast<int32_t>(angle);
 }

@@ -1,17 +1,10 @@
 // The player's pose, movement with per-axis sliding, and the use action.
 #pragma once
 #include <cstdint>
+#include "game/player_state.h"
 
-struct PlayerState {
-  int32_t x = 160;
-  int32_t y = 160;
-  int32_t angle = 0;
-  int32_t walkSpeed = 3;
-  int32_t runSpeed = 6;
-  int32_t turnSpeed = 4;
-  int32_t radius = 16;
-};
-
+// At the centre of cell (cx, cy), looking along angle.
+void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle);
 void UpdatePlayer();
 void UseFacingCell();
 int QueryFacingCell();

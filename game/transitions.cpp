@@ -2,7 +2,6 @@
 #include "game/transitions.h"
 
 #include "app/engine_state.h"
-#include "game/entities.h"
 #include "hud/draw.h"
 #include "world/level_loader.h"
 
@@ -66,11 +65,8 @@ void RequestTransition(const char* targetName, uint32_t destX, uint32_t destY, u
 
 void PerformTransition() {
   TransitionState& tr = gEngine.transition;
-  if (LoadLevel(tr.targetName, tr.targetCellX, tr.targetCellY, static_cast<uint32_t>(tr.targetAngle))) {
-    ResetEntityState();
-  } else {
+  if (!LoadLevel(tr.targetName, tr.targetCellX, tr.targetCellY, static_cast<uint32_t>(tr.targetAngle)))
     tr.cannotLoadTimer = kCannotLoadFrames;  // the current level stays
-  }
 }
 
 void TickTransitionFade() {
@@ -101,4 +97,12 @@ void TickTransitionFade() {
       return;
   }
   DarkenFrame(tr.fadeStep);
+}
+
+void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t startCell) {
+  TransitionState& tr = gEngine.transition;
+  for (uint32_t i = 0; i < count; ++i) gEngine.portals.records[i] = records[i];
+  tr.portalCount = static_cast<int32_t>(count);
+  tr.lastCell = startCell;  // a portal under the start does not trigger until left
+  tr.cannotLoadTimer = 0;
 }

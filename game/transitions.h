@@ -1,24 +1,11 @@
 // Portals and level transitions with their fade through black.
 #pragma once
 #include <cstdint>
+#include "game/transitions_state.h"
 #include "world/level_records.h"
 
-struct PortalTable {
-  PortalRecord records[kMaxPortals] = {};
-};
-
-struct TransitionState {
-  int32_t lastCell = -1;
-  int32_t cannotLoadTimer = 0;
-  int32_t portalCount = 0;
-  char targetName[144] = {};
-  int32_t targetCellX = 0;
-  int32_t targetCellY = 0;
-  int32_t targetAngle = 0;
-  int32_t phase = 0;
-  int32_t fadeStep = 0;
-};
-
+// A newly loaded level's portals (validated); startCell is the cell the player starts on.
+void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t startCell);
 void CheckPortalTrigger();
 void RequestTransition(const char* targetName, uint32_t destX, uint32_t destY, uint32_t destAngle,
                        uint32_t fade);

@@ -1,8 +1,10 @@
 // The player's statistics, the three weapons and combat.
 #include "game/weapons.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "game/entities.h"
 #include "game/entity_kinds.h"
 #include "hud/overlays.h"
 #include "lighting/light_model.h"

@@ -1,12 +1,7 @@
 // Information HUD, prompts, cannot-load warning, minimap, message box, pause menu.
 #pragma once
 #include <cstdint>
-
-struct MessageState {
-  int32_t messageTimer = 0;
-  uint32_t messageColour = 0;
-  char messageText[64] = {};
-};
+#include "hud/overlays_state.h"
 
 void DrawOverlays();
 void DrawMinimap();

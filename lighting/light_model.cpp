@@ -2,6 +2,7 @@
 // the flashlight and the distance fog; and the two short-lived gameplay lights.
 #include "lighting/light_model.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "world/map_grid.h"
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/platform.h"
+#include "preview/preview_state.h"
 
 constexpr uint32_t kPreviewBlockSize = 1362408;
 constexpr uint32_t kPreviewVersionNumber = 2;
@@ -43,13 +44,6 @@ constexpr uint32_t kPreviewFrame = 0x1007E0;
 constexpr uint32_t kPreviewLights = 0x14B7E0;
 constexpr uint32_t kPreviewLightmap = 0x14B9E8;
 static_assert(kPreviewLightmap + 4096 == kPreviewBlockSize);
-
-struct PreviewLink {
-  PlatformHandle mapping = kNoHandle;
-  uint8_t* view = nullptr;
-  PlatformHandle editorProcess = kNoHandle;
-  uint32_t textureGeneration = 0xFFFFFFFF;
-};
 
 // Returns at once unless LaunchLevelPath begins with "--preview:"; otherwise
 // serves the editor and ends the process (0 normally, 2 on any error).

@@ -5,6 +5,7 @@
 // Distances along a ray are "ray units", 256 per world unit (16384 per cell).
 #include "render/raycaster.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
 #include "render/sprites.h"

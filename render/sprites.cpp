@@ -3,9 +3,11 @@
 // translucent glass overlay (no per-pixel depth exists to order them).
 #include "render/sprites.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
 #include "render/raycaster.h"
+#include "world/tile_codes.h"
 
 namespace {
 

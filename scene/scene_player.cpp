@@ -168,3 +168,14 @@ void TickScene() {
   }
   s.tick += 1;
 }
+
+void CommitLevelScene(const SceneEvent* events, uint32_t eventCount, const SceneText* texts, uint32_t textCount,
+                      uint32_t flags) {
+  StopScene();
+  for (uint32_t i = 0; i < eventCount; ++i) gEngine.sceneTables.events[i] = events[i];
+  for (uint32_t i = 0; i < textCount; ++i) gEngine.sceneTables.texts[i] = texts[i];
+  gEngine.scene.eventCount = static_cast<int32_t>(eventCount);
+  gEngine.scene.textCount = static_cast<int32_t>(textCount);
+  gEngine.scene.sceneFlags = static_cast<int32_t>(flags);
+  gEngine.scene.autostart = static_cast<int32_t>(flags & 1);
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include "app/engine_state.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "world/level_loader.h"
+#include "world/textures.h"
 
 #ifdef MUROK_LEVEL_EXE
 
@@ -127,7 +129,6 @@ TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
   for (const std::string& name : DemoLevelNames()) {
     BootEngineForTest();
     ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
-    ResetEntityState();
     const EngineState& g = gEngine;
     for (uint8_t c : g.world.grid.cells) tiles.insert(c);
     for (int i = 0; i < g.entities.count; ++i) {

@@ -6,8 +6,10 @@
 
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "game/entities.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
+#include "world/map_grid.h"
 
 namespace {
 

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "lighting/light_state.h"
+#include "render/raycaster.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 #include "tools/levelsrc/engine_view.h"
+#include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 namespace {
 

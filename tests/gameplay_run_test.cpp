@@ -10,9 +10,11 @@
 
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "scene/scene_player.h"
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "world/tile_codes.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 
 #include "app/engine_state.h"
 #include "app/screenshot.h"
+#include "app/shell.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 

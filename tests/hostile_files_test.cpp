@@ -31,6 +31,7 @@
 #include "support/test_support.h"
 #include "world/level_loader.h"
 #include "world/textures.h"
+#include "world/tile_codes.h"
 #ifdef MUROK_HAVE_SDL_SOUND
 #include "platform/sdl/sdl_sound_file.h"
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/input.h"
 #include "app/text1251.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

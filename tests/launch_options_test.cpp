@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "platform/headless/headless.h"
 #include "support/test_support.h"
 

@@ -9,8 +9,12 @@
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
+#include "lighting/light_state.h"
+#include "scene/scene_player.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
+#include "world/level_loader.h"
+#include "world/tile_codes.h"
 
 namespace {
 
@@ -556,7 +560,6 @@ TEST(LightingRules, HeaderAndLightBoundaries) {
 TEST_F(LevelLoaderTest, RejectedFilesChangeNoLiveState) {
   WriteLevel(dir, "assets/full.dat", FullLevel());
   ASSERT_EQ(LoadLevel("full.dat", -1, -1, 0), 1);
-  ResetEntityState();
   AnimateLights();
   SetExplosionLight(300, 300);
   gEngine.light.flashlightOn = 1;

@@ -10,9 +10,12 @@
 
 #include "app/engine_state.h"
 #include "app/screenshot.h"
+#include "lighting/light_state.h"
+#include "render/raycaster.h"
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "world/level_loader.h"
 
 #ifdef MUROK_LEVEL_EXE
 
@@ -216,7 +219,6 @@ TEST(LevelTools, RenderWritesTheEngineFrameForTheSamePose) {
 
     BootEngineForTest();
     ASSERT_EQ(LoadLevel(path.c_str(), -1, -1, 0), 1);
-    ResetEntityState();
     if (c.cell[0] >= 0) {
       gEngine.player.x = c.cell[0] * 64 + 32;
       gEngine.player.y = c.cell[1] * 64 + 32;

@@ -10,6 +10,7 @@
 #include "lighting/light_state.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
+#include "world/tile_codes.h"
 
 namespace {
 

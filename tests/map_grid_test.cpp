@@ -4,6 +4,8 @@
 
 #include "app/engine_state.h"
 #include "support/test_support.h"
+#include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 namespace {
 

@@ -7,10 +7,14 @@
 #include <cstring>
 
 #include "app/engine_state.h"
+#include "app/input.h"
+#include "app/shell.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
 #include "tools/alloc_counter/allocation_counter.h"
+#include "world/tile_codes.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "hud/overlays.h"
 #include "scene/scene_presentation.h"
 #include "support/test_support.h"
+#include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 namespace {
 

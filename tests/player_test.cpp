@@ -5,6 +5,7 @@
 
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "game/player.h"
 #include "support/test_support.h"
 
 namespace {

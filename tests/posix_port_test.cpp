@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"

@@ -31,7 +31,10 @@
 #include "world/level_loader.h"
 
 #if defined(MUROK_HAVE_PREVIEW_CLIENT)
+#include "game/entities.h"
+#include "preview/preview.h"
 #include "tools/preview/preview_client.h"
+#include "world/tile_codes.h"
 #endif
 
 extern char** environ;
@@ -110,7 +113,6 @@ std::vector<uint32_t> GameFrame(const LevelSpec& spec, const Camera& cam, const 
   BootEngineForTest();
   WriteLevel(dir, "assets/view.dat", spec);
   EXPECT_EQ(LoadLevel("view.dat", -1, -1, 0), 1);
-  ResetEntityState();
   gEngine.player.x = static_cast<int32_t>(cam.x);
   gEngine.player.y = static_cast<int32_t>(cam.y);
   gEngine.player.angle = static_cast<int32_t>(cam.angle & 511);

@@ -4,7 +4,11 @@
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
+#include "render/raycaster.h"
 #include "support/test_support.h"
+#include "world/map_grid.h"
+#include "world/textures.h"
+#include "world/tile_codes.h"
 
 namespace {
 

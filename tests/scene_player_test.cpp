@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "game/player.h"
+#include "game/transitions.h"
 #include "platform/headless/headless.h"
+#include "scene/scene_player.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/input.h"
 #include "app/screenshot.h"
+#include "app/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/test_support.h"

@@ -6,8 +6,12 @@
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
+#include "render/raycaster.h"
 #include "render/sprites.h"
 #include "support/test_support.h"
+#include "world/map_grid.h"
+#include "world/textures.h"
+#include "world/tile_codes.h"
 
 namespace {
 

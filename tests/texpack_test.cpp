@@ -9,6 +9,7 @@
 #include "app/engine_state.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "world/textures.h"
 
 #ifdef MUROK_TEXPACK_EXE
 

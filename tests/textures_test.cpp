@@ -7,6 +7,7 @@
 
 #include "app/engine_state.h"
 #include "support/test_support.h"
+#include "world/textures.h"
 
 namespace {
 

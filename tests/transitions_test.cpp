@@ -5,8 +5,11 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "game/transitions.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
+#include "world/level_loader.h"
+#include "world/tile_codes.h"
 
 namespace {
 
@@ -49,7 +52,6 @@ class TransitionsTest : public ::testing::Test {
     b.entities.push_back(MakeEntity(12 * 64, 12 * 64, 13));
     WriteLevel(dir, "assets/b.dat", b);
     ASSERT_NE(LoadLevel("a.dat", -1, -1, 0), 0);
-    ResetEntityState();
   }
   static void StandIn(int cx, int cy) {
     gEngine.player.x = cx * 64 + 32;
@@ -187,7 +189,6 @@ TEST_F(TransitionsTest, FailedLoadWithAndWithoutFade) {
 TEST_F(TransitionsTest, ArrivalOnAPortalCellDoesNotFireIt) {
   WriteLevels();
   ASSERT_NE(LoadLevel("b.dat", 10, 10, 0), 0);  // arrive on b's portal cell
-  ResetEntityState();
   CheckPortalTrigger();
   EXPECT_EQ(gEngine.player.x, 10 * 64 + 32);
   EXPECT_EQ(gEngine.entities.count, 1);

@@ -6,6 +6,8 @@
 
 #include "app/engine_state.h"
 #include "app/text1251.h"
+#include "game/entities.h"
+#include "game/weapons.h"
 #include "support/test_support.h"
 
 namespace {

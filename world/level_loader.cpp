@@ -6,6 +6,8 @@
 
 #include "app/engine_state.h"
 #include "game/entities.h"
+#include "game/player.h"
+#include "game/transitions.h"
 #include "lighting/light_state.h"
 #include "platform/platform.h"
 #include "scene/scene_player.h"
@@ -165,49 +167,6 @@ int ChooseStart(int32_t startCx, int32_t startCy, uint32_t startAngle, StartPlac
   return 1;
 }
 
-// ---- Committing, module by module ------------------------------------------------------
-
-void CommitScene(const LevelCounts& c) {
-  const LevelStaging& st = gEngine.staging;
-  StopScene();
-  for (uint32_t i = 0; i < c.S; ++i) gEngine.sceneTables.events[i] = st.sceneEvents[i];
-  for (uint32_t i = 0; i < c.T; ++i) gEngine.sceneTables.texts[i] = st.sceneTexts[i];
-  gEngine.scene.eventCount = static_cast<int32_t>(c.S);
-  gEngine.scene.textCount = static_cast<int32_t>(c.T);
-  gEngine.scene.sceneFlags = static_cast<int32_t>(c.flags);
-  gEngine.scene.autostart = static_cast<int32_t>(c.flags & 1);
-}
-
-void CommitWorld() {
-  const LevelStaging& st = gEngine.staging;
-  for (uint32_t i = 0; i < kMapCells; ++i) gEngine.world.grid.cells[i] = st.map[i];
-  gEngine.world.ceilingColour = st.header.ceilingColour & 0xFFFFFF;
-  gEngine.world.floorColour = st.header.floorColour & 0xFFFFFF;
-}
-
-void CommitEntitiesAndPortals(const LevelCounts& c) {
-  const LevelStaging& st = gEngine.staging;
-  for (uint32_t i = 0; i < c.E; ++i) gEngine.entities.records[i] = st.entities[i];
-  for (uint32_t i = 0; i < c.P; ++i) gEngine.portals.records[i] = st.portals[i];
-  gEngine.entities.count = static_cast<int32_t>(c.E);
-  gEngine.transition.portalCount = static_cast<int32_t>(c.P);
-}
-
-void CommitPlayerStart(const StartPlace& start) {
-  gEngine.transition.lastCell = static_cast<int32_t>(start.cy * 32 + start.cx);
-  gEngine.player.x = static_cast<int32_t>(start.cx * 64 + 32);
-  gEngine.player.y = static_cast<int32_t>(start.cy * 64 + 32);
-  gEngine.player.angle = static_cast<int32_t>(start.angle);
-  gEngine.transition.cannotLoadTimer = 0;
-}
-
-void CommitLevelPath(const char* path) {
-  for (int i = 0; i < 260; ++i) {
-    gEngine.world.levelPath[i] = path[i];
-    if (!path[i]) break;
-  }
-}
-
 }  // namespace
 
 // ---- Path rules and public validators ----------------------------------------------
@@ -277,20 +236,23 @@ int LoadLevelReported(const char* name, int32_t startCx, int32_t startCy, uint32
   if (!valid) return 0;
   if (!commit) return 1;
 
-  CommitScene(counts);
-  CommitWorld();
-  CommitEntitiesAndPortals(counts);
-  CommitPlayerStart(start);
+  // Each module takes its part of the level.
   const LevelStaging& st = gEngine.staging;
+  CommitLevelScene(st.sceneEvents, counts.S, st.sceneTexts, counts.T, counts.flags);
+  CommitLevelGrid(st.map, st.header.ceilingColour, st.header.floorColour, path);
+  CommitLevelEntities(st.entities, counts.E);
+  CommitLevelPortals(st.portals, counts.P, static_cast<int32_t>(start.cy * 32 + start.cx));
+  PlacePlayer(start.cx, start.cy, start.angle);
   ApplyLevelLighting(&st.lightingHeader, st.lights, counts.L, st.lightmap);
-  CommitLevelPath(path);
   return 1;
 }
 
 int LoadStartLevel() {
   const char* name = gEngine.LaunchLevelPath[0] ? gEngine.LaunchLevelPath : kDefaultLevelPath;
   const int loaded = LoadLevel(name, -1, -1, 0);
-  if (!loaded) BuildDefaultLevel();
-  ResetEntityState();
+  if (!loaded) {
+    BuildDefaultLevel();
+    ResetEntityState();
+  }
   return loaded;
 }

@@ -2,20 +2,9 @@
 // staging buffers, and the all-or-nothing commit.
 #pragma once
 #include <cstdint>
+#include "world/level_loader_state.h"
 #include "world/level_records.h"
 #include "world/level_rules.h"
-
-struct LevelStaging {
-  LevelHeader header;
-  uint8_t map[1024];
-  EntityRecord entities[kMaxEntities];
-  PortalRecord portals[kMaxPortals];
-  SceneEvent sceneEvents[kMaxSceneEvents];
-  SceneText sceneTexts[kMaxSceneTexts];
-  LightingHeader lightingHeader;
-  LightRecord lights[kMaxLevelLights];
-  uint32_t lightmap[1024];
-};
 
 extern const char kDefaultLevelPath[];  // "assets\map.dat"
 

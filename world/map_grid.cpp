@@ -160,3 +160,14 @@ void BuildDefaultLevel() {
 
   ResetLighting();
 }
+
+void CommitLevelGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floorColour, const char* levelPath) {
+  WorldState& w = gEngine.world;
+  for (int i = 0; i < kMapCells; ++i) w.grid.cells[i] = cells[i];
+  w.ceilingColour = ceilingColour & 0xFFFFFF;  // the top byte of a level file's colours is ignored
+  w.floorColour = floorColour & 0xFFFFFF;
+  for (int i = 0; i < 260; ++i) {
+    w.levelPath[i] = levelPath[i];
+    if (!levelPath[i]) break;
+  }
+}

@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "preview/preview.h"
+#include "world/level_loader.h"
+#include "world/textures.h"
 
 namespace editor {
 namespace mp = murok_preview;

@@ -8,8 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "game/entities.h"
+#include "lighting/light_state.h"
 #include "platform/headless/headless.h"
+#include "world/map_grid.h"
+#include "world/textures.h"
 
 ScopedWorkDir::ScopedWorkDir() {
   char tmpl[] = "/tmp/murok-test-XXXXXX";

@@ -14,6 +14,7 @@
 #include "tools/artgen/png_file.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
+#include "world/textures.h"
 
 namespace {
 

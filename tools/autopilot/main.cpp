@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"

@@ -23,15 +23,18 @@
 #include <vector>
 
 #include "app/engine_state.h"
-#include "murok_version.h"
+#include "app/launch_options.h"
 #include "app/screen_geometry.h"
 #include "app/screenshot.h"
+#include "app/shell.h"
 #include "app/text1251.h"
 #include "tools/headless/input_script.h"
 #include "tools/level/file_io.h"
+#include "murok_version.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
+#include "tools/headless/input_script.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include "app/engine_state.h"
 #include "app/screenshot.h"
+#include "lighting/light_state.h"
+#include "render/raycaster.h"
 #include "tools/level/commands.h"
-#include "tools/levelsrc/engine_view.h"
 #include "tools/level/file_io.h"
+#include "tools/levelsrc/engine_view.h"
 
 namespace {
 

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "lighting/light_state.h"
 #include "platform/headless/headless.h"
 #include "tools/level/file_io.h"
 #include "world/level_loader.h"
+#include "world/textures.h"
 
 std::string LevelNameForLoader(const std::string& file) {
   char kept[260];
@@ -38,6 +41,5 @@ bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packF
     error = std::string("rejected: ") + report.reason;
     return false;
   }
-  ResetEntityState();
   return true;
 }

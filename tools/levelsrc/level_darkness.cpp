@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "app/engine_state.h"
+#include "lighting/light_state.h"
+#include "render/raycaster.h"
 #include "tools/levelsrc/engine_load.h"
 #include "tools/levelsrc/engine_view.h"
 #include "tools/levelsrc/level_lints.h"

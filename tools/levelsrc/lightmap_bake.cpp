@@ -4,6 +4,7 @@
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
+#include "world/map_grid.h"
 
 void BakeStaticLights(const uint8_t* map, const LightRecord* lights, int count, uint32_t* lightmap) {
   // The sight test walks the engine's own grid.

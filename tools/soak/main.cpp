@@ -21,9 +21,15 @@
 #include <cstring>
 
 #include "app/engine_state.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "game/entity_kinds.h"
 #include "murok_version.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tools/alloc_counter/allocation_counter.h"
+#include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 namespace {
 
