@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/headless/headless.h"
 

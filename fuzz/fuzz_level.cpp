@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/shell.h"
 #include "fuzz/fuzz_support.h"
+#include "game/entities.h"
+#include "scene/scene_player.h"
+#include "world/level_loader.h"
 
 namespace {
 std::vector<uint8_t> gBooted;

@@ -9,6 +9,7 @@
 #include "app/engine_state.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/levelsrc/level_source.h"
+#include "world/level_loader.h"
 
 namespace {
 bool gBooted = false;

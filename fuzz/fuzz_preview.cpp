@@ -10,6 +10,7 @@
 
 #include "app/engine_state.h"
 #include "fuzz/fuzz_support.h"
+#include "preview/preview.h"
 
 namespace {
 std::vector<uint8_t> gBooted;

@@ -7,8 +7,13 @@
 #include <cstring>
 #include <utility>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "game/entities.h"
+#include "lighting/light_state.h"
 #include "platform/headless/headless.h"
+#include "world/map_grid.h"
+#include "world/textures.h"
 
 void FuzzBootEngine() {
   ResetEngineState();

@@ -6,6 +6,7 @@
 
 #include "app/engine_state.h"
 #include "fuzz/fuzz_support.h"
+#include "world/textures.h"
 
 namespace {
 std::vector<uint8_t> gBooted;
