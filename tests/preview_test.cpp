@@ -22,19 +22,19 @@
 
 #include "app/engine_state.h"
 #include "app/screenshot.h"
+#include "game/entities.h"
 #include "lighting/light_state.h"
+#include "preview/preview.h"
 #include "render/raycaster.h"
 #include "scene/scene_presentation.h"
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 #include "world/level_loader.h"
+#include "world/tile_codes.h"
 
 #if defined(MUROK_HAVE_PREVIEW_CLIENT)
-#include "game/entities.h"
-#include "preview/preview.h"
 #include "tools/preview/preview_client.h"
-#include "world/tile_codes.h"
 #endif
 
 extern char** environ;
