@@ -60,7 +60,7 @@ void LiveView::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(20, 20, 24));
   // The largest whole multiple up to the chosen scale that fits, nearest neighbour.
   int s = scale_;
-  while (s > 1 && (320 * s > width() || 240 * s > height())) --s;
+  while (s > 2 && (320 * s > width() || 240 * s > height())) --s;
   const QRect target((width() - 320 * s) / 2, (height() - 240 * s) / 2, 320 * s, 240 * s);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.drawImage(target, image_);

@@ -32,7 +32,8 @@ class LiveView : public QWidget {
   void setScale(int scale);
   int scale() const { return scale_; }
   QSize sizeHint() const override { return {320 * scale_, 240 * scale_}; }
-  QSize minimumSizeHint() const override { return {320, 240}; }
+  // Never below twice the engine's size: the picture is shown 2x or 3x.
+  QSize minimumSizeHint() const override { return {640, 480}; }
 
  protected:
   bool event(QEvent* event) override;

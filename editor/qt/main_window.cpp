@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -57,10 +58,6 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
   AddDock(liveView_, Qt::RightDockWidgetArea);
   AddDock(inspector_, Qt::RightDockWidgetArea);
   resize(1560, 980);
-  // Room for the live view at twice the engine's size.
-  resizeDocks({liveView_}, {664}, Qt::Horizontal);
-  resizeDocks({liveView_, inspector_}, {580, 340}, Qt::Vertical);
-  resizeDocks({palette_}, {190}, Qt::Horizontal);
 
   unsavedPrompt_ = [this] {
     const auto answer = QMessageBox::question(
@@ -80,7 +77,27 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (laidOut_) return;
+  laidOut_ = true;
+  // Once every dock is in (other parts add theirs after construction): room
+  // for the live view at twice the engine's size, the rest for the docks below it.
+  resizeDocks({liveView_}, {664}, Qt::Horizontal);
+  resizeDocks({liveView_, inspector_}, {560, std::max(200, height() - 640)}, Qt::Vertical);
+  resizeDocks({palette_}, {250}, Qt::Horizontal);
+}
+
 void MainWindow::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) {
+  // A dock whose contents need more room than it has scrolls, so that no
+  // dock's minimum squeezes the live view below twice the engine's size.
+  if (QWidget* contents = dock->widget(); contents && dock != liveView_ && !qobject_cast<QAbstractScrollArea*>(contents)) {
+    auto* scroll = new QScrollArea(dock);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(contents);
+    dock->setWidget(scroll);
+  }
   addDockWidget(area, dock);
   QAction* toggle = dock->toggleViewAction();
   viewMenu_->addAction(toggle);

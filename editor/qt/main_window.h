@@ -66,6 +66,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildMenus();
@@ -102,6 +103,7 @@ class MainWindow : public QMainWindow {
   TileClip clipboard_;
   QString lastError_;
   std::function<Unsaved()> unsavedPrompt_;
+  bool laidOut_ = false;
   std::function<void(const QString&, const QString&)> errorSink_;
 };
 
