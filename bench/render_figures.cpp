@@ -4,9 +4,9 @@
 // floating-point raycaster on the same poses), `murok-bench --worst-poses`
 // for the search of every open cell by 32 angles on the stress level and the
 // demo levels in all three modes. The search times every pose here, then
-// counts the instructions of the slowest ones under callgrind and reports
-// the worst of them, and the poses where the floating-point raycaster comes
-// closest to the engine in mode 0.
+// counts the instructions of the slowest ones under callgrind (each in all
+// three modes) and reports the worst of them, and the poses where the
+// floating-point raycaster comes closest to the engine in mode 0.
 //
 // The program starts itself again under valgrind for the counts; valgrind
 // must be on the PATH.
@@ -176,7 +176,7 @@ void PrintPoseCounts(const std::vector<Candidate>& candidates) {
 
 int64_t Nanoseconds(const std::function<void()>& fn) {
   int64_t best = INT64_MAX;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     const auto start = std::chrono::steady_clock::now();
     fn();
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
@@ -185,14 +185,17 @@ int64_t Nanoseconds(const std::function<void()>& fn) {
   return best;
 }
 
-// The slowest poses of each scene and mode by time, and the poses of mode 0
-// where the float raycaster is closest to the engine, for callgrind to count.
+// The slowest poses of each scene by time in any mode, each to be counted in
+// every mode (a pose slow in one mode is mostly slow in all, and timing on a
+// busy machine is rough), and the poses of mode 0 where the float raycaster
+// is closest to the engine, for callgrind to count.
 std::vector<Candidate> SearchWorstPoses() {
   constexpr size_t kKeep = 12;
   std::vector<Candidate> out;
   size_t total = 0;
   for (size_t scene = 0; scene < RenderSceneNames().size(); ++scene) {
     const std::vector<RenderPose> poses = EveryOpenCellPose(static_cast<int>(scene));
+    std::vector<RenderPose> slow;
     for (int32_t mode = 0; mode < 3; ++mode) {
       if (!UseRenderScene(static_cast<int>(scene), mode)) continue;
       struct Timed {
@@ -208,12 +211,21 @@ std::vector<Candidate> SearchWorstPoses() {
       }
       total += timed.size();
       std::sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.engine > b.engine; });
-      for (size_t i = 0; i < timed.size() && i < kKeep; ++i) out.push_back({timed[i].pose, mode, 0});
+      for (size_t i = 0; i < timed.size() && i < kKeep; ++i) {
+        const RenderPose& p = timed[i].pose;
+        const bool known = std::any_of(slow.begin(), slow.end(), [&](const RenderPose& q) {
+          return q.x == p.x && q.y == p.y && q.angle == p.angle;
+        });
+        if (!known) slow.push_back(p);
+      }
       if (mode == 0) {
         std::sort(timed.begin(), timed.end(),
                   [](const Timed& a, const Timed& b) { return a.flt * b.engine < b.flt * a.engine; });
         for (size_t i = 0; i < timed.size() && i < kKeep; ++i) out.push_back({timed[i].pose, mode, 1});
       }
+    }
+    for (const RenderPose& p : slow) {
+      for (int32_t mode = 0; mode < 3; ++mode) out.push_back({p, mode, 0});
     }
   }
   std::printf("Searched %zu poses; counting the %zu slowest under callgrind.\n\n", total, out.size());
