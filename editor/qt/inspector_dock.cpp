@@ -264,7 +264,11 @@ void InspectorDock::buildEntity(int index) {
     edit(e);
     SetEntity(doc, index, e);
   };
-  auto at = [i](const LevelData& l) -> const EntityRecord& { return l.entities[std::min(i, l.entities.size() - 1)]; };
+  // The object may be gone for a moment (an undo) before the form is rebuilt.
+  auto at = [i](const LevelData& l) -> const EntityRecord& {
+    static const EntityRecord kNone{};
+    return i < l.entities.size() ? l.entities[i] : kNone;
+  };
   QStringList kinds;
   for (const EntityKindInfo& k : kEntityKinds) kinds << k.label;
   addChoice("Kind", kinds, [at](const LevelData& l) { return EntityKindOf(at(l)); }, [change](int kind) {
@@ -324,7 +328,11 @@ void InspectorDock::buildLight(int index) {
     edit(l);
     SetLight(doc, index, l);
   };
-  auto at = [i](const LevelData& l) -> const LightRecord& { return l.lights[std::min(i, l.lights.size() - 1)]; };
+  // The object may be gone for a moment (an undo) before the form is rebuilt.
+  auto at = [i](const LevelData& l) -> const LightRecord& {
+    static const LightRecord kNone{};
+    return i < l.lights.size() ? l.lights[i] : kNone;
+  };
   QStringList types;
   for (const LightTypeInfo& t : kLightTypes) types << t.name;
   addChoice("Type", types,
@@ -368,7 +376,11 @@ void InspectorDock::buildPortal(int index) {
     edit(p);
     return SetPortal(doc, index, p);
   };
-  auto at = [i](const LevelData& l) -> const PortalRecord& { return l.portals[std::min(i, l.portals.size() - 1)]; };
+  // The object may be gone for a moment (an undo) before the form is rebuilt.
+  auto at = [i](const LevelData& l) -> const PortalRecord& {
+    static const PortalRecord kNone{};
+    return i < l.portals.size() ? l.portals[i] : kNone;
+  };
   addNumber("Cell x", ranges::kCell, [at](const LevelData& l) { return at(l).cellX; },
             [this, change](int64_t v) {
               if (!change([v](PortalRecord& p) { p.cellX = static_cast<uint8_t>(v); })) model_->report("Another portal has that cell.");
