@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,6 +166,25 @@ void TestPlayRunner::poll() {
 
 // ---- Installing ----------------------------------------------------------------------
 
+namespace {
+
+// Asks about imported textures not saved yet before the window closes; the
+// window's own question about the level follows.
+class CloseGuard : public QObject {
+ public:
+  CloseGuard(MainWindow* window, TextureDock* textures) : QObject(window), textures_(textures) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close || textures_->confirmUnsaved()) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  TextureDock* textures_;
+};
+
+}  // namespace
+
 Authoring InstallAuthoring(MainWindow* window, const std::string& gameExecutable) {
   Authoring a;
   EditorModel* model = &window->model();
@@ -173,6 +193,7 @@ Authoring InstallAuthoring(MainWindow* window, const std::string& gameExecutable
   a.textures = new TextureDock(model, window->liveView(), window->mapView(), window);
   a.analysis = new AnalysisDock(model, window);
   a.testPlay = new TestPlayRunner(window, gameExecutable);
+  window->installEventFilter(new CloseGuard(window, a.textures));
   window->AddDock(a.analysis, Qt::LeftDockWidgetArea);  // below the tile palette
   window->AddDock(a.scene, Qt::RightDockWidgetArea);
   window->AddDock(a.lighting, Qt::RightDockWidgetArea);

@@ -130,6 +130,13 @@ TextureDock::TextureDock(EditorModel* model, LiveViewDock* liveView, MapView* ma
       file = QFileDialog::getSaveFileName(this, "Save the texture pack", "texturepack.bin", "Texture packs (*.bin)");
     if (!file.isEmpty() && !savePack(file)) QMessageBox::warning(this, "Cannot save the texture pack", lastError_);
   });
+  unsavedPrompt_ = [this] {
+    const auto answer = QMessageBox::question(this, "Unsaved textures",
+                                              "Imported textures are not saved in the texture pack yet. Save the pack?",
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    return answer == QMessageBox::Save ? Unsaved::kSave : answer == QMessageBox::Discard ? Unsaved::kDiscard : Unsaved::kCancel;
+  };
   connect(model_, &EditorModel::fileChanged, this, [this] {
     // A new folder has its own pack; unsaved imports stay with the old one.
     const QString before = packPath_;
@@ -183,6 +190,19 @@ void TextureDock::pushToViews() {
   updateButtons();
   setCurrentSlot(current_);
   emit texturesChanged();
+}
+
+bool TextureDock::confirmUnsaved() {
+  if (!slots_.Modified()) return true;
+  switch (unsavedPrompt_()) {
+    case Unsaved::kSave:
+      if (!packPath_.isEmpty() && savePack(packPath_)) return true;
+      if (isVisible()) QMessageBox::warning(this, "Cannot save the texture pack", lastError_.isEmpty() ? "No place for the pack: save the level first." : lastError_);
+      return false;
+    case Unsaved::kDiscard: return true;
+    case Unsaved::kCancel: return false;
+  }
+  return false;
 }
 
 bool TextureDock::importImage(int slot, const QString& file) {

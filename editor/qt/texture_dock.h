@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 #include "editor/core/texture_slots.h"
 #include "editor/qt/editor_model.h"
@@ -37,6 +38,12 @@ class TextureDock : public QDockWidget {
   bool savePack(const QString& file);
   QString lastError() const { return lastError_; }
 
+  // Before the editor closes: imported textures not saved yet are saved,
+  // dropped or the closing is cancelled (false), as the user answers.
+  enum class Unsaved { kSave, kDiscard, kCancel };
+  bool confirmUnsaved();
+  void setUnsavedPrompt(std::function<Unsaved()> prompt) { unsavedPrompt_ = std::move(prompt); }
+
   // A slot as a picture (transparent sprite texels as a checkerboard).
   static QImage SlotImage(const Image& texture, bool sprite);
   // A picture as a texture: the pixels of a 128x128 image.
@@ -61,6 +68,7 @@ class TextureDock : public QDockWidget {
   int current_ = 1;
   QString packPath_;
   QString lastError_;
+  std::function<Unsaved()> unsavedPrompt_;
 };
 
 }  // namespace editor

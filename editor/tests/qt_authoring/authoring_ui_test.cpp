@@ -381,6 +381,12 @@ class TextureDockTest : public QObject {
     QVERIFY(e.window->liveView()->frame() != before);
     QVERIFY(e.find<QPushButton>("saveTexturePack")->isEnabled());
 
+    // Closing with the import not saved asks first; Cancel keeps the window open.
+    dock->setUnsavedPrompt([] { return TextureDock::Unsaved::kCancel; });
+    QVERIFY(!e.window->close());
+    QVERIFY(e.window->isVisible());
+    QVERIFY(!QFile::exists(dock->packPath()));
+
     QTest::mouseClick(e.find<QPushButton>("saveTexturePack"), Qt::LeftButton);
     QVERIFY(QFile::exists(dock->packPath()));
     // murok-texpack given the same images: the slots before it as the dock exports them, the PNG as a BMP.
