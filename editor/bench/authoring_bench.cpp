@@ -4,11 +4,14 @@
 //     and sent, the engine's frame back); items per second are frames per second.
 //   BakeFullLevel: the lightmap bake of a full level (13 static lights with
 //     the sight test over an open map with pillars).
+//   AnalyseBusyLevel: the map analysis dock's checks after an edit (the
+//     game's loader, the warnings and the darkness measure).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "editor/core/lighting_model.h"
+#include "editor/core/map_analysis.h"
 #include "editor/core/scene_preview.h"
 #include "editor/core/scene_timeline.h"
 #include "scene/scene_player.h"
@@ -86,6 +89,12 @@ void BakeFullLevel(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BakeLightmap(level, 0x202020));
 }
 BENCHMARK(BakeFullLevel)->Unit(benchmark::kMillisecond);
+
+void AnalyseBusyLevel(benchmark::State& state) {
+  const LevelData level = BusyLevel();
+  for (auto _ : state) benchmark::DoNotOptimize(AnalyseLevel(level, {}));
+}
+BENCHMARK(AnalyseBusyLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
