@@ -49,7 +49,9 @@ LevelData BusyLevel() {
   level.texts = {Text("THE TIMELINE"), Text("SCRUBBED\nAT SPEED")};
   for (int i = 0; i < 10; ++i) {
     const uint16_t t = static_cast<uint16_t>(i * 120);
-    level.events.push_back({t, kSceneMoveCamera, 0, static_cast<uint32_t>(200 + i * 150), static_cast<uint32_t>(1800 - i * 150), 100});
+    // Even cells, never a pillar.
+    level.events.push_back({t, kSceneMoveCamera, 0, static_cast<uint32_t>((2 + 2 * i) * 64 + 32),
+                            static_cast<uint32_t>((28 - 2 * i) * 64 + 32), 100});
     level.events.push_back({t, kSceneTurnCamera, 0, static_cast<uint32_t>((i * 97) & 511), 60, 0});
     level.events.push_back({t, kSceneShowText, 0, static_cast<uint32_t>(i & 1), 80, 0});
     level.events.push_back({t, kSceneFade, 0, static_cast<uint32_t>(i % 3 == 0 ? 8 : 0), 30, 0});
@@ -92,6 +94,11 @@ BENCHMARK(BakeFullLevel)->Unit(benchmark::kMillisecond);
 
 void AnalyseBusyLevel(benchmark::State& state) {
   const LevelData level = BusyLevel();
+  // The whole path: a level the game accepts gets every warning and the darkness measure.
+  if (HasErrors(AnalyseLevel(level, {}))) {
+    state.SkipWithError(AnalyseLevel(level, {})[0].message.c_str());
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(AnalyseLevel(level, {}));
 }
 BENCHMARK(AnalyseBusyLevel)->Unit(benchmark::kMillisecond);
