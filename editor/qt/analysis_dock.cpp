@@ -67,6 +67,7 @@ AnalysisDock::AnalysisDock(EditorModel* model, QWidget* parent) : QDockWidget("M
   layout->setContentsMargins(4, 4, 4, 4);
   summary_ = new QLabel(body);
   summary_->setObjectName("analysisSummary");
+  summary_->setWordWrap(true);
   list_ = new QListWidget(body);
   list_->setObjectName("analysisList");
   list_->setWordWrap(true);

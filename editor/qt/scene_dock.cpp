@@ -181,6 +181,7 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
                           QAbstractItemView::AnyKeyPressed);
   table_->setItemDelegate(new SceneEventDelegate(this));
   table_->setToolTip("Double-click a cell to change it; ticks are frames, 62.5 a second");
+  table_->setMinimumHeight(190);  // eight rows, also when the dock scrolls
   layout->addWidget(table_, 1);
 
   auto* buttons = new QHBoxLayout;
