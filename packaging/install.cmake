@@ -14,7 +14,11 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   return()
 endif()
 
-set(CMAKE_INSTALL_DOCDIR share/doc/murok CACHE PATH "Documentation of the game")
+# Qt's CMake files (found before this for the editor) include GNUInstallDirs,
+# which leaves an empty DOCDIR in the cache; an empty one gets the game's folder.
+if(NOT CMAKE_INSTALL_DOCDIR)
+  set(CMAKE_INSTALL_DOCDIR share/doc/murok CACHE PATH "Documentation of the game" FORCE)
+endif()
 include(GNUInstallDirs)
 set(MUROK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(MUROK_GAME_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/murok)
