@@ -29,7 +29,6 @@ namespace {
 // wrap of the 32-bit millisecond counter does not disturb the pacing.
 int32_t TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
-void GameplayHook() {}
 }  // namespace
 
 void StartUpEngine() {
@@ -95,7 +94,6 @@ void RunFrame() {
     UpdateEntities();
     UpdateWeapons();
     AnimateLights();
-    GameplayHook();
   }
   RenderWorld();
   DrawOverlays();

@@ -25,10 +25,10 @@ void Write(const std::string& target, const std::string& name, const std::vector
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<LevelSpec> Levels() {
-  std::vector<LevelSpec> levels;
+std::vector<TestLevel> Levels() {
+  std::vector<TestLevel> levels;
   for (uint16_t v = 1; v <= 5; ++v) {
-    LevelSpec s;
+    TestLevel s;
     s.version = v;
     s.entities.push_back(MakeEntity(v == 1 ? 200 << 16 : 200, v == 1 ? 300 << 16 : 300, 13));
     s.entities.push_back(MakeEntity(v == 1 ? 500 << 16 : 500, v == 1 ? 300 << 16 : 300, 11, 0, 0x8000));
@@ -40,7 +40,7 @@ std::vector<LevelSpec> Levels() {
   }
   // Everything at once: entities of every kind, doors, glass, a portal, a
   // whole scene, lights of every type.
-  LevelSpec s;
+  TestLevel s;
   s.startX = 3;
   s.startY = 4;
   s.startAngle = 200;
@@ -71,7 +71,7 @@ std::vector<LevelSpec> Levels() {
   s.lights.push_back(MakeLight(900, 300, 400, 100, kLightSteady));
   for (int i = 0; i < 1024; ++i) s.lightmap[i] = 0x101010u * static_cast<uint32_t>(i % 16);
   levels.push_back(s);
-  LevelSpec open;
+  TestLevel open;
   open.FillMap(0);
   levels.push_back(open);
   return levels;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   }
   gOut = argv[1];
   int n = 0;
-  for (const LevelSpec& s : Levels()) {
+  for (const TestLevel& s : Levels()) {
     std::vector<uint8_t> bytes = BuildLevelBytes(s);
     const std::string name = "generated-" + std::to_string(n++) + ".dat";
     Write("level", name, bytes);

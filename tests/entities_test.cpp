@@ -281,7 +281,7 @@ TEST_F(EntitiesTest, DyingEnemyCountsTo120ThenIsRemoved) {
 
 TEST_F(EntitiesTest, RestartOnlyWhileDeadKeepsScoreAndKeys) {
   ScopedWorkDir dir;
-  LevelSpec spec;
+  TestLevel spec;
   spec.entities.push_back(MakeEntity(5 * 64, 5 * 64, 13));
   spec.entities.push_back(MakeEntity(6 * 64, 5 * 64, 14));
   WriteLevel(dir, "assets/map.dat", spec);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,54 +13,10 @@
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "support/trace_reader.h"
 #include "world/tile_codes.h"
 
 namespace {
-
-// ---- Reading trace lines: flat fields, the sounds and the entity arrays ----------
-
-struct Frame {
-  std::string line;
-  int64_t Int(const std::string& key) const {
-    size_t at = line.find("\"" + key + "\":");
-    EXPECT_NE(at, std::string::npos) << key;
-    if (at == std::string::npos) return -999999;
-    return std::strtoll(line.c_str() + at + key.size() + 3, nullptr, 10);
-  }
-  // The raw JSON text of a field up to the next top-level field (or the end).
-  std::string Raw(const std::string& key, const std::string& nextKey) const {
-    size_t at = line.find("\"" + key + "\":");
-    size_t end = line.find(",\"" + nextKey + "\":", at);
-    if (at != std::string::npos && end == std::string::npos) end = line.rfind('}');
-    if (at == std::string::npos || end == std::string::npos) return "?";
-    size_t from = at + key.size() + 3;
-    return line.substr(from, end - from);
-  }
-  std::string Level() const { return Raw("level", "sounds"); }
-  std::string Sounds() const { return Raw("sounds", "entities"); }
-  // Each entity as [x, y, texture, kind, health, state, timer].
-  std::vector<std::array<int64_t, 7>> Entities() const {
-    std::vector<std::array<int64_t, 7>> out;
-    std::string raw = Raw("entities", "grid");
-    std::array<int64_t, 7> e{};
-    int n = 0;
-    const char* p = raw.c_str();
-    while (*p != 0) {
-      if (*p == '-' || (*p >= '0' && *p <= '9')) {
-        char* end = nullptr;
-        e[n++] = std::strtoll(p, &end, 10);
-        p = end;
-        if (n == 7) {
-          out.push_back(e);
-          n = 0;
-        }
-      } else {
-        ++p;
-      }
-    }
-    return out;
-  }
-};
 
 using Entity = std::array<int64_t, 7>;
 
@@ -72,16 +27,14 @@ class GameplayRunTest : public ::testing::Test {
  protected:
   // Runs the game for the given frames with a script from tests/scripts and
   // returns trace lines indexed by frame number (index 0 is unused).
-  std::vector<Frame> Run(const std::string& script, int frames) {
+  std::vector<TraceValue> Run(const std::string& script, int frames) {
     ProcessResult r = RunProcess(MUROK_HEADLESS_EXE,
                                  {"--frames", std::to_string(frames), "--input",
                                   std::string(MUROK_SOURCE_DIR) + "/tests/scripts/" + script, "--trace", "-",
                                   "--dir", dir.path()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<Frame> out(1);
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(Frame{line});
+    std::vector<TraceValue> out(1);
+    for (TraceValue& frame : ParseTrace(r.out)) out.push_back(std::move(frame));
     EXPECT_EQ(static_cast<int>(out.size()), frames + 1);
     for (int f = 1; f < static_cast<int>(out.size()); ++f) EXPECT_EQ(out[f].Int("frame"), f);
     return out;
@@ -90,14 +43,14 @@ class GameplayRunTest : public ::testing::Test {
 };
 
 TEST_F(GameplayRunTest, Fight) {
-  LevelSpec spec;  // walled room, start (2, 2) facing +x
+  TestLevel spec;  // walled room, start (2, 2) facing +x
   spec.entities.push_back(MakeEntity(416, 160, 13));              // A: chases from 256 ahead
   spec.entities.push_back(MakeEntity(480, 160, 11));              // barrel behind A
   spec.entities.push_back(MakeEntity(480, 260, 3, 0x01003C01));   // B: health 60, sight 64
   spec.entities.push_back(MakeEntity(160, 288, 13));              // C: comes from +y
   spec.entities.push_back(MakeEntity(160, 260, 15));              // ammunition
   WriteLevel(dir, "assets/map.dat", spec);
-  std::vector<Frame> t = Run("fight.txt", 280);
+  std::vector<TraceValue> t = Run("fight.txt", 280);
   if (HasFatalFailure() || t.size() < 281) return;
   const int kA = 0, kBarrel = 1, kB = 2, kC = 3, kAmmo = 4;
 
@@ -133,7 +86,7 @@ TEST_F(GameplayRunTest, Fight) {
   EXPECT_EQ(t[70].Int("ammo"), 56);
   EXPECT_EQ(t[70].Int("damageFlash"), 8);
   EXPECT_EQ(t[70].Int("health"), 100);  // 320 from the blast
-  EXPECT_NE(t[70].line.find("\"message\":\"ВЗРЫВ БОЧКИ!\""), std::string::npos);
+  EXPECT_EQ(t[70].Raw("message"), "\"ВЗРЫВ БОЧКИ!\"");
   EXPECT_EQ(t[189].Entities()[kB][2], 3);
   EXPECT_EQ(t[190].Entities()[kB][2], 0);
 
@@ -176,17 +129,17 @@ TEST_F(GameplayRunTest, Fight) {
 }
 
 TEST_F(GameplayRunTest, JourneyThroughTwoLevels) {
-  LevelSpec first;
+  TestLevel first;
   first.SetCell(5, 2, kTilePortal);
   first.portals.push_back(MakePortal(5, 2, "second.dat", 3, 3, 128, 1));
   first.entities.push_back(MakeEntity(1800, 1800, 13));  // far away: stays idle
   WriteLevel(dir, "assets/map.dat", first);
-  LevelSpec second;
+  TestLevel second;
   second.SetCell(3, 5, kTilePortal);
   second.portals.push_back(MakePortal(3, 5, "map.dat", 2, 4, 0, 0));
   second.entities.push_back(MakeEntity(224, 272, 15));
   WriteLevel(dir, "assets/second.dat", second);
-  std::vector<Frame> t = Run("journey.txt", 150);
+  std::vector<TraceValue> t = Run("journey.txt", 150);
   if (HasFatalFailure() || t.size() < 151) return;
 
   // Walking +x 3 per frame from frame 5; the portal cell is entered in frame 58.
@@ -197,20 +150,20 @@ TEST_F(GameplayRunTest, JourneyThroughTwoLevels) {
     SCOPED_TRACE(f);
     EXPECT_EQ(t[f].Int("phase"), 1);
     EXPECT_EQ(t[f].Int("fadeStep"), f - 56);
-    EXPECT_NE(t[f].Level().find("map.dat"), std::string::npos);
+    EXPECT_NE(t[f]["level"].raw.find("map.dat"), std::string::npos);
     EXPECT_EQ(t[f].Int("x"), 322);  // W is still held, but the player waits
   }
   EXPECT_EQ(t[66].Int("paused"), 1);  // the fade goes on under the pause menu
   EXPECT_EQ(t[72].Int("fadeStep"), 16);
   EXPECT_EQ(t[72].Int("phase"), 3);
-  EXPECT_NE(t[72].Level().find("second.dat"), std::string::npos);
+  EXPECT_NE(t[72]["level"].raw.find("second.dat"), std::string::npos);
   EXPECT_EQ(t[72].Int("x"), 224);
   EXPECT_EQ(t[72].Int("y"), 224);
   EXPECT_EQ(t[72].Int("angle"), 128);
   EXPECT_EQ(t[72].Entities(), (std::vector<Entity>{{224, 272, 15, 3, 100, 0, 0}}));
-  EXPECT_EQ(t[72].Raw("hash", "none"), kBlackFrameHash);
-  EXPECT_NE(t[71].Raw("hash", "none"), kBlackFrameHash);
-  EXPECT_NE(t[73].Raw("hash", "none"), kBlackFrameHash);
+  EXPECT_EQ(t[72].Raw("hash"), kBlackFrameHash);
+  EXPECT_NE(t[71].Raw("hash"), kBlackFrameHash);
+  EXPECT_NE(t[73].Raw("hash"), kBlackFrameHash);
   for (int f = 73; f <= 87; ++f) {
     SCOPED_TRACE(f);
     EXPECT_EQ(t[f].Int("phase"), 3);
@@ -226,9 +179,9 @@ TEST_F(GameplayRunTest, JourneyThroughTwoLevels) {
   EXPECT_EQ(t[100].Entities()[0][2], 0);
   EXPECT_EQ(t[100].Int("ammo"), 70);
   EXPECT_EQ(t[125].Int("y"), 317);
-  EXPECT_NE(t[125].Level().find("second.dat"), std::string::npos);
+  EXPECT_NE(t[125]["level"].raw.find("second.dat"), std::string::npos);
   // Frame 126: y reaches 320, the portal without fade loads within the frame.
-  EXPECT_NE(t[126].Level().find("map.dat"), std::string::npos);
+  EXPECT_NE(t[126]["level"].raw.find("map.dat"), std::string::npos);
   EXPECT_EQ(t[126].Int("phase"), 0);
   EXPECT_EQ(t[126].Int("x"), 160);
   EXPECT_EQ(t[126].Int("y"), 288);
@@ -242,7 +195,7 @@ TEST_F(GameplayRunTest, JourneyThroughTwoLevels) {
 }
 
 TEST_F(GameplayRunTest, WholeScene) {
-  LevelSpec first;
+  TestLevel first;
   first.sceneFlags = 1;  // starts by itself
   first.SetCell(10, 10, kTilePortal);
   first.portals.push_back(MakePortal(10, 10, "next.dat", 4, 4, 64, 1));
@@ -257,19 +210,19 @@ TEST_F(GameplayRunTest, WholeScene) {
       MakeEvent(86, kSceneEnd),
   };
   WriteLevel(dir, "assets/map.dat", first);
-  LevelSpec next;
+  TestLevel next;
   next.texts = {MakeText("ВТОРАЯ СЦЕНА"_w1251)};
   next.events = {MakeEvent(0, kSceneShowText, 0), MakeEvent(5, kSceneFade, 8, 20), MakeEvent(300, kSceneEnd)};
   WriteLevel(dir, "assets/next.dat", next);
-  std::vector<Frame> t = Run("scene.txt", 140);
+  std::vector<TraceValue> t = Run("scene.txt", 140);
   if (HasFatalFailure() || t.size() < 141) return;
 
   // Frame 1 runs the tick-0 events: subtitle and a looping sound after the start's stop.
   EXPECT_EQ(t[1].Int("playing"), 1);
   EXPECT_EQ(t[1].Int("sceneTick"), 1);
   EXPECT_EQ(t[1].Int("subtitle"), 0);
-  EXPECT_EQ(t[1].Sounds(), "[{\"stop\":1},{\"play\":\"assets\\\\sounds\\\\intro.wav\",\"loop\":1}]");
-  EXPECT_EQ(t[2].Sounds(), "[]");
+  EXPECT_EQ(t[1].Raw("sounds"), "[{\"stop\":1},{\"play\":\"assets\\\\sounds\\\\intro.wav\",\"loop\":1}]");
+  EXPECT_EQ(t[2].Raw("sounds"), "[]");
   // The move (event at tick 10, frame 11) steps from frame 12 and arrives in frame 41.
   EXPECT_EQ(t[11].Int("x"), 160);
   EXPECT_EQ(t[12].Int("x"), 168);
@@ -285,7 +238,7 @@ TEST_F(GameplayRunTest, WholeScene) {
   EXPECT_EQ(t[55].Int("subtitle"), 0);
   EXPECT_EQ(t[56].Int("subtitle"), 2);
   EXPECT_EQ(t[61].Int("subtitle"), 2);  // no time limit
-  EXPECT_EQ(t[61].Sounds(), "[{\"play\":\"assets\\\\sounds\\\\step.wav\",\"loop\":0}]");
+  EXPECT_EQ(t[61].Raw("sounds"), "[{\"play\":\"assets\\\\sounds\\\\step.wav\",\"loop\":0}]");
   // The fade to black over 8 frames from tick 70.
   const int64_t fade[] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 16};
   for (int k = 0; k < 10; ++k) EXPECT_EQ(t[71 + k].Int("fadeLevel"), fade[k]) << 71 + k;
@@ -300,12 +253,12 @@ TEST_F(GameplayRunTest, WholeScene) {
   EXPECT_EQ(t[86].Int("phase"), 3);
   EXPECT_EQ(t[86].Int("fadeStep"), 16);
   // Stopped by the scene's end and again by the level load.
-  EXPECT_EQ(t[86].Sounds(), "[{\"stop\":1},{\"stop\":1}]");
-  EXPECT_NE(t[86].Level().find("next.dat"), std::string::npos);
+  EXPECT_EQ(t[86].Raw("sounds"), "[{\"stop\":1},{\"stop\":1}]");
+  EXPECT_NE(t[86]["level"].raw.find("next.dat"), std::string::npos);
   EXPECT_EQ(t[86].Int("x"), 288);
   EXPECT_EQ(t[86].Int("angle"), 64);
-  for (int f = 81; f <= 86; ++f) EXPECT_EQ(t[f].Raw("hash", "none"), kBlackFrameHash) << f;
-  EXPECT_NE(t[87].Raw("hash", "none"), kBlackFrameHash);
+  for (int f = 81; f <= 86; ++f) EXPECT_EQ(t[f].Raw("hash"), kBlackFrameHash) << f;
+  EXPECT_NE(t[87].Raw("hash"), kBlackFrameHash);
   for (int f = 87; f <= 101; ++f) EXPECT_EQ(t[f].Int("fadeStep"), 102 - f) << f;
   EXPECT_EQ(t[102].Int("phase"), 0);
   EXPECT_EQ(t[105].Int("playing"), 0);  // the next level's scene waits for C
@@ -313,18 +266,18 @@ TEST_F(GameplayRunTest, WholeScene) {
   // C starts it (ticked in the same frame), Tab skips it and clears the darkness.
   EXPECT_EQ(t[110].Int("playing"), 1);
   EXPECT_EQ(t[110].Int("subtitle"), 0);
-  EXPECT_EQ(t[110].Sounds(), "[{\"stop\":1}]");
+  EXPECT_EQ(t[110].Raw("sounds"), "[{\"stop\":1}]");
   EXPECT_EQ(t[119].Int("fadeLevel"), 1);  // 8 * 4 / 20
   EXPECT_EQ(t[120].Int("playing"), 0);
   EXPECT_EQ(t[120].Int("fadeLevel"), 0);
   EXPECT_EQ(t[120].Int("subtitle"), -1);
-  EXPECT_EQ(t[120].Sounds(), "[{\"stop\":1}]");
+  EXPECT_EQ(t[120].Raw("sounds"), "[{\"stop\":1}]");
   // C and Tab in one frame: started and stopped before any event ran.
   EXPECT_EQ(t[130].Int("playing"), 0);
   EXPECT_EQ(t[130].Int("sceneTick"), 0);
   EXPECT_EQ(t[130].Int("nextEvent"), 0);
   EXPECT_EQ(t[130].Int("subtitle"), -1);
-  EXPECT_EQ(t[130].Sounds(), "[{\"stop\":1},{\"stop\":1}]");
+  EXPECT_EQ(t[130].Raw("sounds"), "[{\"stop\":1},{\"stop\":1}]");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "support/trace_reader.h"
 #include "scene/scene_player.h"
 #include "world/map_grid.h"
 
@@ -47,12 +48,6 @@ struct GoldenFrame {
   std::string state, picture;
   bool operator==(const GoldenFrame&) const = default;
 };
-
-std::string PictureHashOf(const std::string& traceLine) {
-  const std::string key = "\"hash\":\"";
-  size_t at = traceLine.rfind(key);
-  return at == std::string::npos ? "?" : traceLine.substr(at + key.size(), 16);
-}
 
 std::vector<GoldenFrame> ReadGolden(const std::string& path) {
   std::vector<GoldenFrame> frames;
@@ -98,17 +93,12 @@ void CheckGoldenRun(const std::string& name, const std::string& gameDir, const s
   ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
-  std::vector<std::string> lines;
+  const std::vector<TraceValue> trace = ParseTrace(r.out);
   std::vector<GoldenFrame> actual;
-  std::istringstream in(r.out);
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(line);
-    actual.push_back({Hex64(Fnv1a64(line)), PictureHashOf(line)});
-  }
+  for (const TraceValue& frame : trace) actual.push_back({Hex64(Fnv1a64(frame.raw)), frame["hash"].text});
   ASSERT_EQ(static_cast<int>(actual.size()), frames) << "the run ended early";
   if (fromFiles) {
-    ASSERT_EQ(lines[0].find("\"level\":\"\""), std::string::npos) << "no level file was loaded";
+    ASSERT_NE(trace[0]["level"].text, "") << "no level file was loaded";
   }
   // MUROK_GOLDEN_TRACE_DIR=DIR keeps each run's whole trace as DIR/NAME.jsonl, to see what moved.
   if (const char* keep = std::getenv("MUROK_GOLDEN_TRACE_DIR"); keep != nullptr && *keep != 0)
@@ -138,7 +128,7 @@ void CheckGoldenRun(const std::string& name, const std::string& gameDir, const s
   ADD_FAILURE() << "golden run \"" << name << "\" differs from " << path << " in " << differing << " of "
                 << frames << " frames, first in frame " << first + 1 << " ("
                 << (picture ? "the picture differs" : "the state differs, the picture is the same")
-<< ").\nThat frame's trace now: " << lines[first].substr(0, 1500) << howToRewrite;
+<< ").\nThat frame's trace now: " << trace[first].raw.substr(0, 1500) << howToRewrite;
 }
 
 // ---- The runs --------------------------------------------------------------------
@@ -171,8 +161,8 @@ TEST(GoldenRuns, FrozenDemoLevels) {
 
 // Two lit levels made here: every light type and flag, a baked lightmap, glass,
 // doors, entities of every kind, a fading portal each way and a scene in each.
-LevelSpec LitLevel(bool first) {
-  LevelSpec spec;
+TestLevel LitLevel(bool first) {
+  TestLevel spec;
   spec.lighting = {2, 24, 0, 384, 240, 45, 1, 0};
   for (int c = 0; c < kMapCells; ++c) {
     const int cx = c % 32, cy = c / 32;

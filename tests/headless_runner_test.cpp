@@ -2,6 +2,8 @@
 // the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,118 +18,9 @@
 #include "platform/platform.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "support/trace_reader.h"
 
 namespace {
-
-// ---- A small JSON reader, enough for trace lines ---------------------------------
-
-struct Json {
-  enum Type { Null, Number, String, Array, Object } type = Null;
-  double number = 0;
-  std::string text;
-  std::vector<Json> items;                          // array elements or object values
-  std::vector<std::string> keys;                    // object keys in order
-  const Json& operator[](const std::string& key) const {
-    static const Json missing;
-    for (size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] == key) return items[i];
-    return missing;
-  }
-};
-
-struct JsonReader {
-  const std::string& s;
-  size_t i = 0;
-  bool ok = true;
-  void Space() {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
-  }
-  bool Eat(char c) {
-    Space();
-    if (i < s.size() && s[i] == c) {
-      ++i;
-      return true;
-    }
-    return false;
-  }
-  std::string Str() {
-    std::string out;
-    if (!Eat('"')) {
-      ok = false;
-      return out;
-    }
-    while (i < s.size() && s[i] != '"') {
-      if (s[i] == '\\' && i + 1 < s.size()) {
-        char c = s[++i];
-        if (c == 'u' && i + 4 < s.size()) {
-          out += static_cast<char>(std::stoi(s.substr(i + 1, 4), nullptr, 16));
-          i += 4;
-        } else {
-          out += c == 'n' ? '\n' : c;
-        }
-        ++i;
-      } else {
-        out += s[i++];
-      }
-    }
-    if (!Eat('"')) ok = false;
-    return out;
-  }
-  Json Value() {
-    Json v;
-    Space();
-    if (i >= s.size()) {
-      ok = false;
-    } else if (s[i] == '{') {
-      v.type = Json::Object;
-      ++i;
-      if (!Eat('}')) {
-        do {
-          v.keys.push_back(Str());
-          if (!Eat(':')) ok = false;
-          v.items.push_back(Value());
-        } while (ok && Eat(','));
-        if (!Eat('}')) ok = false;
-      }
-    } else if (s[i] == '[') {
-      v.type = Json::Array;
-      ++i;
-      if (!Eat(']')) {
-        do v.items.push_back(Value());
-        while (ok && Eat(','));
-        if (!Eat(']')) ok = false;
-      }
-    } else if (s[i] == '"') {
-      v.type = Json::String;
-      v.text = Str();
-    } else {
-      size_t used = 0;
-      try {
-        v.number = std::stod(s.substr(i), &used);
-      } catch (...) {
-        ok = false;
-      }
-      v.type = Json::Number;
-      i += used;
-      if (used == 0) ok = false;
-    }
-    return v;
-  }
-};
-
-std::vector<Json> ParseTrace(const std::string& text) {
-  std::vector<Json> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    JsonReader r {line};
-    Json v = r.Value();
-    r.Space();
-    EXPECT_TRUE(r.ok && r.i == line.size()) << "not one JSON object: " << line.substr(0, 200);
-    lines.push_back(v);
-  }
-  return lines;
-}
 
 ProcessResult Runner(const std::vector<std::string>& args, const std::string& dir) {
   return RunProcess(MUROK_HEADLESS_EXE, args, dir);
@@ -159,6 +52,19 @@ TEST(HeadlessRunner, BadOptionsExitWith2BeforeAnyFrame) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("murok-headless: "), std::string::npos) << r.err;
     EXPECT_TRUE(dir.ReadFile("shot.bmp").empty()) << "a frame ran";
+  }
+}
+
+TEST(HeadlessRunner, ShotThatCannotBeWrittenExitsWith2) {
+  ScopedWorkDir dir;
+  for (const std::string& path : {dir.path() + "/missing/f.bmp", dir.path()}) {
+    SCOPED_TRACE(path);
+    ProcessResult r = Runner({"--frames", "3", "--shot", "2:" + path, "--trace", "t.jsonl"}, dir.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("murok-headless: cannot write the shot"), std::string::npos) << r.err;
+    // The frames up to the failed shot are in the trace, no later one.
+    const std::vector<uint8_t> trace = dir.ReadFile("t.jsonl");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2);
   }
 }
 
@@ -225,7 +131,7 @@ TEST(HeadlessRunner, ShotOfFrameOneIsTheFirstFrameBitForBit) {
 
   std::vector<uint32_t> frame = FirstFrameInProcess();
   EXPECT_EQ(std::memcmp(bmp.data() + 54, frame.data(), 307200), 0);
-  std::vector<Json> trace = ParseTrace(r.out);
+  std::vector<TraceValue> trace = ParseTrace(r.out);
   ASSERT_EQ(trace.size(), 1u);
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(FrameHash(frame.data())));
@@ -247,20 +153,20 @@ TEST(HeadlessRunner, TraceHasOneObjectPerFrameWithTheKeysInOrder) {
   ScopedWorkDir dir;
   ProcessResult r = Runner({"--frames", "3", "--trace", "-"}, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::vector<Json> trace = ParseTrace(r.out);
+  std::vector<TraceValue> trace = ParseTrace(r.out);
   ASSERT_EQ(trace.size(), 3u);
   for (size_t k = 0; k < trace.size(); ++k) {
-    const Json& f = trace[k];
-    ASSERT_EQ(f.type, Json::Object);
+    const TraceValue& f = trace[k];
+    ASSERT_EQ(f.type, TraceValue::kObject);
     EXPECT_EQ(f.keys, kTraceKeys);
     EXPECT_EQ(f["frame"].number, static_cast<double>(k + 1));
     EXPECT_EQ(f["x"].number, 160);
     EXPECT_EQ(f["y"].number, 160);
     EXPECT_EQ(f["running"].number, 1);
     EXPECT_EQ(f["level"].text, "");  // no assets: the built-in level
-    EXPECT_EQ(f["sounds"].type, Json::Array);
-    ASSERT_EQ(f["entities"].type, Json::Array);
-    for (const Json& e : f["entities"].items) EXPECT_EQ(e.items.size(), 7u);
+    EXPECT_EQ(f["sounds"].type, TraceValue::kArray);
+    ASSERT_EQ(f["entities"].type, TraceValue::kArray);
+    for (const TraceValue& e : f["entities"].items) EXPECT_EQ(e.items.size(), 7u);
     EXPECT_EQ(f["grid"].text.size(), 2048u);
     EXPECT_EQ(f["grid"].text.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(f["hash"].text.size(), 16u);
@@ -277,7 +183,7 @@ TEST(HeadlessRunner, ScriptedCloseEndsBeforeItsFrameWithExitZero) {
                             "--shot", "2:two.bmp", "--shot", "3:three.bmp"}, dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::string text(reinterpret_cast<const char*>(dir.ReadFile("t.jsonl").data()), dir.ReadFile("t.jsonl").size());
-  std::vector<Json> trace = ParseTrace(text);
+  std::vector<TraceValue> trace = ParseTrace(text);
   ASSERT_EQ(trace.size(), 2u);
   EXPECT_EQ(dir.ReadFile("two.bmp").size(), 307254u);
   EXPECT_TRUE(dir.ReadFile("three.bmp").empty());
@@ -290,7 +196,7 @@ TEST(HeadlessRunner, KeysAndFocusTakeEffectFromTheirFrame) {
   dir.WriteText("in.txt", "2 W down\n4 focus off\n6 focus on\n");
   ProcessResult r = Runner({"--frames", "6", "--input", "in.txt", "--trace", "-"}, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::vector<Json> t = ParseTrace(r.out);
+  std::vector<TraceValue> t = ParseTrace(r.out);
   ASSERT_EQ(t.size(), 6u);
   EXPECT_EQ(t[0]["x"].number, 160);
   EXPECT_GT(t[1]["x"].number, 160);
@@ -305,7 +211,7 @@ TEST(HeadlessRunner, MessagesAreDecodedToUtf8) {
   dir.WriteText("in.txt", "2 F down\n");
   ProcessResult r = Runner({"--frames", "2", "--input", "in.txt", "--trace", "-"}, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::vector<Json> t = ParseTrace(r.out);
+  std::vector<TraceValue> t = ParseTrace(r.out);
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0]["message"].text, "");
   EXPECT_EQ(t[1]["message"].text, "ФОНАРИК: ВЫКЛ [F]");
@@ -319,7 +225,7 @@ TEST(HeadlessRunner, DirAndGameArgumentsReachTheStartUp) {
   ProcessResult r = Runner({"--dir", "game", "--trace", "t.jsonl"}, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<uint8_t> bytes = dir.ReadFile("t.jsonl");
-  std::vector<Json> t = ParseTrace(std::string(bytes.begin(), bytes.end()));
+  std::vector<TraceValue> t = ParseTrace(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0]["weaponsEnabled"].number, 0);
   EXPECT_EQ(t[0]["weapon"].number, -1);

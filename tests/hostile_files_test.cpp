@@ -123,7 +123,7 @@ std::vector<uint8_t> LiveState() {
   return bytes;
 }
 
-std::vector<uint8_t> LevelBytes(const LevelSpec& spec) {
+std::vector<uint8_t> LevelBytes(const TestLevel& spec) {
   ScopedWorkDir scratch;
   WriteLevel(scratch, "level.dat", spec);
   return scratch.ReadFile("level.dat");
@@ -140,11 +140,11 @@ struct EngineReader {
 };
 
 std::vector<EngineReader> EngineReaders() {
-  LevelSpec start;
+  TestLevel start;
   start.SetCell(5, 5, kTilePortal);
   start.portals.push_back(MakePortal(5, 5, "next.dat", 3, 3, 0, 0));
   const std::vector<uint8_t> startLevel = LevelBytes(start);
-  LevelSpec other;
+  TestLevel other;
   other.startX = 7;
   const std::vector<uint8_t> otherLevel = LevelBytes(other);
   std::vector<uint8_t> pack = {'M', 'R', 'T', 'X', 1, 0, 1, 0};
@@ -500,7 +500,7 @@ TEST(HostileFiles, CheckerAndGameLoadTheSameLevelFromALongWorkingDirectory) {
   fs::create_directories(deep);
   const std::string cwd = fs::current_path().string();
   fs::current_path(deep);
-  WriteLevel(top, fs::path(deep).lexically_relative(top.path()).string() + "/assets/map.dat", LevelSpec());
+  WriteLevel(top, fs::path(deep).lexically_relative(top.path()).string() + "/assets/map.dat", TestLevel());
   BootEngineForTest();
   EXPECT_EQ(LoadLevel("assets\\map.dat", -1, -1, 0), 1);
   EXPECT_EQ(LoadLevel(nullptr, -1, -1, 0), 1);

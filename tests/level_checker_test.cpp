@@ -15,8 +15,8 @@ namespace {
 // Runs murok-level in the current directory.
 ProcessResult RunLevelTool(const std::vector<std::string>& args) { return RunProcess(MUROK_LEVEL_EXE, args); }
 
-LevelSpec WithBadPortalName() {
-  LevelSpec s;
+TestLevel WithBadPortalName() {
+  TestLevel s;
   for (uint8_t i = 0; i < 3; ++i) s.portals.push_back(MakePortal(4 + i, 4, "ok.dat", 2, 2));
   std::memcpy(s.portals[2].targetName, "next.da\0", 8);
   return s;
@@ -24,9 +24,9 @@ LevelSpec WithBadPortalName() {
 
 TEST(LevelChecker, ReportsEachFileAndExitsWithTheWorstResult) {
   ScopedWorkDir dir;
-  WriteLevel(dir, "good.dat", LevelSpec());
+  WriteLevel(dir, "good.dat", TestLevel());
   WriteLevel(dir, "levels/bad.dat", WithBadPortalName());
-  LevelSpec shortFile;
+  TestLevel shortFile;
   shortFile.truncate = 1;
   WriteLevel(dir, "assets/short.dat", shortFile);
 
@@ -48,10 +48,10 @@ TEST(LevelChecker, ReportsEachFileAndExitsWithTheWorstResult) {
 // and the start cell is the file's own.
 TEST(LevelChecker, ChecksTheNamedFileWithItsOwnStart) {
   ScopedWorkDir dir;
-  LevelSpec wallStart;
+  TestLevel wallStart;
   wallStart.startX = 0;
   WriteLevel(dir, "map.dat", wallStart);
-  WriteLevel(dir, "assets/map.dat", LevelSpec());
+  WriteLevel(dir, "assets/map.dat", TestLevel());
   const ProcessResult r = RunLevelTool({"check", "map.dat", "--", "-odd.dat"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,

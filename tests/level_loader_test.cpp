@@ -20,8 +20,8 @@ namespace {
 
 // A version-5 level that uses every section: an entity, a portal on a
 // portal tile, a two-text scene, one light and a non-uniform lightmap.
-LevelSpec FullLevel() {
-  LevelSpec s;
+TestLevel FullLevel() {
+  TestLevel s;
   s.startX = 3;
   s.startY = 4;
   s.startAngle = 200;
@@ -71,7 +71,7 @@ TEST_F(LevelLoaderTest, CommitInstallsEveryPartOfTheLevel) {
   SetMuzzleFlashLight(100, 100);
   gEngine.transition.cannotLoadTimer = 99;
   gEngine.scene.playing = 1;
-  const LevelSpec s = FullLevel();
+  const TestLevel s = FullLevel();
   WriteLevel(dir, "assets/full.dat", s);
 
   ASSERT_EQ(LoadLevel("full.dat", -1, -1, 0), 1);
@@ -110,7 +110,7 @@ TEST_F(LevelLoaderTest, CommitInstallsEveryPartOfTheLevel) {
 }
 
 TEST_F(LevelLoaderTest, LevelFlashlightSettingOverridesThePlayersChoice) {
-  LevelSpec s;
+  TestLevel s;
   s.version = 4;  // built-in lighting: flashlight on
   WriteLevel(dir, "assets/a.dat", s);
   gEngine.light.flashlightOn = 0;
@@ -143,7 +143,7 @@ TEST_F(LevelLoaderTest, ValidateOnlyChangesNoLiveState) {
 TEST_F(LevelLoaderTest, FileSizeMustMatchTheFormulaInEveryVersion) {
   for (uint16_t v = 1; v <= 5; ++v) {
     SCOPED_TRACE(v);
-    LevelSpec s = FullLevel();
+    TestLevel s = FullLevel();
     s.version = v;
     if (v == 1) s.SetCell(10, 10, 0);  // no portals in version 1
     if (v < 4) s.sceneFlags = 0;
@@ -165,7 +165,7 @@ TEST_F(LevelLoaderTest, FileSizeMustMatchTheFormulaInEveryVersion) {
 
 // A file 4 GiB longer than the formula has the right low 32 bits of its size.
 TEST_F(LevelLoaderTest, SizeIsComparedInSixtyFourBits) {
-  LevelSpec s;
+  TestLevel s;
   WriteLevel(dir, "assets/big.dat", s);
   const std::string path = dir.path() + "/assets/big.dat";
   const uint64_t size = std::filesystem::file_size(path);
@@ -184,35 +184,35 @@ TEST_F(LevelLoaderTest, SizeIsComparedInSixtyFourBits) {
 TEST_F(LevelLoaderTest, VersionDependentHeaderFields) {
   struct Case {
     const char* what;
-    std::function<void(LevelSpec&)> edit;
+    std::function<void(TestLevel&)> edit;
     const char* reason;
   };
   const Case cases[] = {
-      {"v1 ignores the portal count", [](LevelSpec& s) { s.version = 1; s.portalCount = 5; }, "ok"},
+      {"v1 ignores the portal count", [](TestLevel& s) { s.version = 1; s.portalCount = 5; }, "ok"},
       {"v1 has no portals for a portal tile",
-       [](LevelSpec& s) { s.version = 1; s.portalCount = 1; s.SetCell(9, 9, kTilePortal); },
+       [](TestLevel& s) { s.version = 1; s.portalCount = 1; s.SetCell(9, 9, kTilePortal); },
        "map cell 297: portal tile without a portal record"},
-      {"v2 portal count 16 is read", [](LevelSpec& s) { s.version = 2; s.portalCount = 16; }, "file: size"},
-      {"v2 portal count 17", [](LevelSpec& s) { s.version = 2; s.portalCount = 17; }, "header: portal count above 16"},
+      {"v2 portal count 16 is read", [](TestLevel& s) { s.version = 2; s.portalCount = 16; }, "file: size"},
+      {"v2 portal count 17", [](TestLevel& s) { s.version = 2; s.portalCount = 17; }, "header: portal count above 16"},
       {"v3 ignores scene counts and flags",
-       [](LevelSpec& s) { s.version = 3; s.eventCount = 200; s.textCount = 40; s.sceneFlags = 6; }, "ok"},
-      {"v4 scene event count 129", [](LevelSpec& s) { s.version = 4; s.eventCount = 129; },
+       [](TestLevel& s) { s.version = 3; s.eventCount = 200; s.textCount = 40; s.sceneFlags = 6; }, "ok"},
+      {"v4 scene event count 129", [](TestLevel& s) { s.version = 4; s.eventCount = 129; },
        "header: scene event count above 128"},
-      {"v4 scene text count 33", [](LevelSpec& s) { s.version = 4; s.textCount = 33; },
+      {"v4 scene text count 33", [](TestLevel& s) { s.version = 4; s.textCount = 33; },
        "header: scene text count above 32"},
-      {"v4 scene flags 2", [](LevelSpec& s) { s.version = 4; s.sceneFlags = 2; },
+      {"v4 scene flags 2", [](TestLevel& s) { s.version = 4; s.sceneFlags = 2; },
        "header: scene flags other than bit 0 set"},
       {"v4 ignores offsets 34 to 37",
-       [](LevelSpec& s) { s.version = 4; s.lightCount = 0xFFFF; s.reserved = 0xFFFF; }, "ok"},
-      {"v5 reserved field", [](LevelSpec& s) { s.reserved = 1; }, "header: reserved field is not 0"},
-      {"v5 light count 14", [](LevelSpec& s) { s.lightCount = 14; }, "header: light count above 13"},
-      {"v5 13 lights", [](LevelSpec& s) { s.lights.assign(13, MakeLight(1, 1, 1, 0)); }, "ok"},
-      {"version 0", [](LevelSpec& s) { s.version = 0; }, "header: version outside 1 to 5"},
-      {"version 6", [](LevelSpec& s) { s.version = 6; }, "header: version outside 1 to 5"},
+       [](TestLevel& s) { s.version = 4; s.lightCount = 0xFFFF; s.reserved = 0xFFFF; }, "ok"},
+      {"v5 reserved field", [](TestLevel& s) { s.reserved = 1; }, "header: reserved field is not 0"},
+      {"v5 light count 14", [](TestLevel& s) { s.lightCount = 14; }, "header: light count above 13"},
+      {"v5 13 lights", [](TestLevel& s) { s.lights.assign(13, MakeLight(1, 1, 1, 0)); }, "ok"},
+      {"version 0", [](TestLevel& s) { s.version = 0; }, "header: version outside 1 to 5"},
+      {"version 6", [](TestLevel& s) { s.version = 6; }, "header: version outside 1 to 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LevelSpec s;
+    TestLevel s;
     c.edit(s);
     WriteLevel(dir, "assets/a.dat", s);
     const std::string reason = ReasonFor("a.dat");
@@ -243,7 +243,7 @@ TEST_F(LevelLoaderTest, EntityRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "v" << c.version << " x=" << c.e.x << " y=" << c.e.y);
-    LevelSpec s;
+    TestLevel s;
     s.version = c.version;
     s.entities = {MakeEntity(64, 64, 2), c.e};
     WriteLevel(dir, "assets/a.dat", s);
@@ -252,7 +252,7 @@ TEST_F(LevelLoaderTest, EntityRules) {
     EXPECT_EQ(ReasonFor("a.dat"), expect);
   }
   // Version 1 positions are stored converted.
-  LevelSpec s;
+  TestLevel s;
   s.version = 1;
   s.entities = {MakeEntity(100 << 16, (200 << 16) + 0x8000, 4)};
   WriteLevel(dir, "assets/a.dat", s);
@@ -264,37 +264,37 @@ TEST_F(LevelLoaderTest, EntityRules) {
 TEST_F(LevelLoaderTest, PortalRules) {
   struct Case {
     const char* what;
-    std::function<void(LevelSpec&)> edit;
+    std::function<void(TestLevel&)> edit;
     const char* reason;
   };
-  auto portal = [](LevelSpec& s, PortalRecord p) { s.portals.push_back(p); };
+  auto portal = [](TestLevel& s, PortalRecord p) { s.portals.push_back(p); };
   const Case cases[] = {
-      {"invisible trigger on an empty cell", [&](LevelSpec& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 1)); }, "ok"},
+      {"invisible trigger on an empty cell", [&](TestLevel& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 1)); }, "ok"},
       {"on an open door",
-       [&](LevelSpec& s) { s.SetCell(4, 4, kTileOpenDoor); portal(s, MakePortal(4, 4, "b.dat", 1, 1)); }, "ok"},
-      {"on a wall", [&](LevelSpec& s) { portal(s, MakePortal(0, 4, "b.dat", 1, 1)); },
+       [&](TestLevel& s) { s.SetCell(4, 4, kTileOpenDoor); portal(s, MakePortal(4, 4, "b.dat", 1, 1)); }, "ok"},
+      {"on a wall", [&](TestLevel& s) { portal(s, MakePortal(0, 4, "b.dat", 1, 1)); },
        "portal 1: cell is not 0, 6 or 10"},
       {"on a closed door",
-       [&](LevelSpec& s) { s.SetCell(4, 4, kTileClosedDoor); portal(s, MakePortal(4, 4, "b.dat", 1, 1)); },
+       [&](TestLevel& s) { s.SetCell(4, 4, kTileClosedDoor); portal(s, MakePortal(4, 4, "b.dat", 1, 1)); },
        "portal 1: cell is not 0, 6 or 10"},
-      {"two on one cell", [&](LevelSpec& s) { portal(s, MakePortal(9, 9, "b.dat", 1, 1)); },
+      {"two on one cell", [&](TestLevel& s) { portal(s, MakePortal(9, 9, "b.dat", 1, 1)); },
        "portal 1: cell of an earlier portal"},
-      {"cell x 32", [&](LevelSpec& s) { portal(s, MakePortal(32, 4, "b.dat", 1, 1)); }, "portal 1: cell outside the grid"},
-      {"destination y 32", [&](LevelSpec& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 32)); },
+      {"cell x 32", [&](TestLevel& s) { portal(s, MakePortal(32, 4, "b.dat", 1, 1)); }, "portal 1: cell outside the grid"},
+      {"destination y 32", [&](TestLevel& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 32)); },
        "portal 1: destination cell outside the grid"},
-      {"destination angle 511", [&](LevelSpec& s) { portal(s, MakePortal(4, 4, "b.dat", 31, 31, 511, 1)); }, "ok"},
-      {"destination angle 512", [&](LevelSpec& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 1, 512)); },
+      {"destination angle 511", [&](TestLevel& s) { portal(s, MakePortal(4, 4, "b.dat", 31, 31, 511, 1)); }, "ok"},
+      {"destination angle 512", [&](TestLevel& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 1, 512)); },
        "portal 1: destination angle above 511"},
-      {"fade 2", [&](LevelSpec& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 1, 0, 2)); },
+      {"fade 2", [&](TestLevel& s) { portal(s, MakePortal(4, 4, "b.dat", 1, 1, 0, 2)); },
        "portal 1: fade flag is not 0 or 1"},
-      {"bad name", [&](LevelSpec& s) { portal(s, MakePortal(4, 4, "b.txt", 1, 1)); },
+      {"bad name", [&](TestLevel& s) { portal(s, MakePortal(4, 4, "b.txt", 1, 1)); },
        "portal 1: target name must end in .dat"},
-      {"portal tile without record", [&](LevelSpec& s) { s.SetCell(20, 1, kTilePortal); },
+      {"portal tile without record", [&](TestLevel& s) { s.SetCell(20, 1, kTilePortal); },
        "map cell 52: portal tile without a portal record"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LevelSpec s;
+    TestLevel s;
     s.version = 2;
     s.SetCell(9, 9, kTilePortal);
     s.portals.push_back(MakePortal(9, 9, "a.dat", 2, 2));
@@ -391,7 +391,7 @@ TEST(LevelPaths, ResolveLevelPath) {
 }
 
 TEST_F(LevelLoaderTest, NamesAreOpenedThroughThePathRules) {
-  LevelSpec s;
+  TestLevel s;
   WriteLevel(dir, "assets/foo.dat", s);
   WriteLevel(dir, "other/bar.dat", s);
   EXPECT_EQ(ReasonFor("foo.dat"), "ok");
@@ -424,14 +424,14 @@ TEST_F(LevelLoaderTest, StartCellRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LevelSpec s;
+    TestLevel s;
     s.SetCell(s.startX, s.startY, c.code);
     if (c.code == kTilePortal) s.portals.push_back(MakePortal(2, 2, "x.dat", 3, 3));
     WriteLevel(dir, "assets/a.dat", s);
     EXPECT_EQ(ReasonFor("a.dat", c.cx, c.cy, c.angle), c.reason);
   }
   // The file's start is checked even when the caller gives its own.
-  LevelSpec s;
+  TestLevel s;
   s.startAngle = 512;
   WriteLevel(dir, "assets/a.dat", s);
   EXPECT_EQ(ReasonFor("a.dat", 5, 5, 0), "header: start angle above 511");
@@ -569,53 +569,53 @@ TEST_F(LevelLoaderTest, RejectedFilesChangeNoLiveState) {
 
   struct Case {
     const char* reason;
-    std::function<void(LevelSpec&)> edit;
+    std::function<void(TestLevel&)> edit;
   };
   const Case cases[] = {
-      {"header: file shorter than 38 bytes", [](LevelSpec& s) { s.truncate = BuildLevelBytes(s).size() - 37; }},
-      {"header: magic is not MRLV", [](LevelSpec& s) { s.magic[3] = 'X'; }},
-      {"header: version outside 1 to 5", [](LevelSpec& s) { s.version = 7; }},
-      {"header: width is not 32", [](LevelSpec& s) { s.width = 31; }},
-      {"header: height is not 32", [](LevelSpec& s) { s.height = 64; }},
-      {"header: start cell x not below 32", [](LevelSpec& s) { s.startX = 32; }},
-      {"header: start cell y not below 32", [](LevelSpec& s) { s.startY = 0xFFFF; }},
-      {"header: start angle above 511", [](LevelSpec& s) { s.startAngle = 512; }},
-      {"header: entity count above 32", [](LevelSpec& s) { s.entityCount = 33; }},
-      {"header: portal count above 16", [](LevelSpec& s) { s.portalCount = 17; }},
-      {"header: scene event count above 128", [](LevelSpec& s) { s.eventCount = 129; }},
-      {"header: scene text count above 32", [](LevelSpec& s) { s.textCount = 33; }},
-      {"header: reserved field is not 0", [](LevelSpec& s) { s.reserved = 0x8000; }},
-      {"header: light count above 13", [](LevelSpec& s) { s.lightCount = 14; }},
-      {"file: size", [](LevelSpec& s) { s.trailing = {1, 2, 3}; }},
-      {"file: size", [](LevelSpec& s) { s.truncate = 1; }},
-      {"lighting header: lighting mode above 2", [](LevelSpec& s) { s.lighting.mode = 3; }},
-      {"lighting header: format word is not 1", [](LevelSpec& s) { s.lighting.formatWord = 2; }},
-      {"light 0: type is not 0, 1 or 4", [](LevelSpec& s) { s.lights[0].type = kLightFadeOut; }},
-      {"light 0: type is not 0, 1 or 4", [](LevelSpec& s) { s.lights[0].type = 2; }},
-      {"lightmap cell 1023: colour above 0xFFFFFF", [](LevelSpec& s) { s.lightmap[1023] = 0x01000000; }},
-      {"header: scene flags other than bit 0 set", [](LevelSpec& s) { s.sceneFlags = 3; }},
-      {"scene text 0: control byte", [](LevelSpec& s) { s.texts[0] = MakeText("a\rb"); }},
-      {"scene event 1: sound name in text 1 must end in .wav", [](LevelSpec& s) { s.texts[1] = MakeText("step.mp3"); }},
-      {"scene event 0: end event is not the last event", [](LevelSpec& s) { s.events[0].opcode = kSceneEnd; }},
-      {"map cell 33: tile code 16 above 15", [](LevelSpec& s) { s.map[33] = 16; }},
-      {"entity 0: x outside 0 to 2047", [](LevelSpec& s) { s.entities[0].x = 2048; }},
-      {"entity 0: texture not below 16", [](LevelSpec& s) { s.entities[0].texture = 16; }},
-      {"entity 0: scale above 0x100000", [](LevelSpec& s) { s.entities[0].scale = 0x100001; }},
-      {"portal 0: destination angle above 511", [](LevelSpec& s) { s.portals[0].destAngle = 600; }},
-      {"portal 0: target name must be at least 5 characters", [](LevelSpec& s) { s.portals[0] = MakePortal(10, 10, ".dat", 1, 1); }},
-      {"portal 0: target name holds a character", [](LevelSpec& s) { s.portals[0] = MakePortal(10, 10, "a/b.dat", 1, 1); }},
+      {"header: file shorter than 38 bytes", [](TestLevel& s) { s.truncate = BuildLevelBytes(s).size() - 37; }},
+      {"header: magic is not MRLV", [](TestLevel& s) { s.magic[3] = 'X'; }},
+      {"header: version outside 1 to 5", [](TestLevel& s) { s.version = 7; }},
+      {"header: width is not 32", [](TestLevel& s) { s.width = 31; }},
+      {"header: height is not 32", [](TestLevel& s) { s.height = 64; }},
+      {"header: start cell x not below 32", [](TestLevel& s) { s.startX = 32; }},
+      {"header: start cell y not below 32", [](TestLevel& s) { s.startY = 0xFFFF; }},
+      {"header: start angle above 511", [](TestLevel& s) { s.startAngle = 512; }},
+      {"header: entity count above 32", [](TestLevel& s) { s.entityCount = 33; }},
+      {"header: portal count above 16", [](TestLevel& s) { s.portalCount = 17; }},
+      {"header: scene event count above 128", [](TestLevel& s) { s.eventCount = 129; }},
+      {"header: scene text count above 32", [](TestLevel& s) { s.textCount = 33; }},
+      {"header: reserved field is not 0", [](TestLevel& s) { s.reserved = 0x8000; }},
+      {"header: light count above 13", [](TestLevel& s) { s.lightCount = 14; }},
+      {"file: size", [](TestLevel& s) { s.trailing = {1, 2, 3}; }},
+      {"file: size", [](TestLevel& s) { s.truncate = 1; }},
+      {"lighting header: lighting mode above 2", [](TestLevel& s) { s.lighting.mode = 3; }},
+      {"lighting header: format word is not 1", [](TestLevel& s) { s.lighting.formatWord = 2; }},
+      {"light 0: type is not 0, 1 or 4", [](TestLevel& s) { s.lights[0].type = kLightFadeOut; }},
+      {"light 0: type is not 0, 1 or 4", [](TestLevel& s) { s.lights[0].type = 2; }},
+      {"lightmap cell 1023: colour above 0xFFFFFF", [](TestLevel& s) { s.lightmap[1023] = 0x01000000; }},
+      {"header: scene flags other than bit 0 set", [](TestLevel& s) { s.sceneFlags = 3; }},
+      {"scene text 0: control byte", [](TestLevel& s) { s.texts[0] = MakeText("a\rb"); }},
+      {"scene event 1: sound name in text 1 must end in .wav", [](TestLevel& s) { s.texts[1] = MakeText("step.mp3"); }},
+      {"scene event 0: end event is not the last event", [](TestLevel& s) { s.events[0].opcode = kSceneEnd; }},
+      {"map cell 33: tile code 16 above 15", [](TestLevel& s) { s.map[33] = 16; }},
+      {"entity 0: x outside 0 to 2047", [](TestLevel& s) { s.entities[0].x = 2048; }},
+      {"entity 0: texture not below 16", [](TestLevel& s) { s.entities[0].texture = 16; }},
+      {"entity 0: scale above 0x100000", [](TestLevel& s) { s.entities[0].scale = 0x100001; }},
+      {"portal 0: destination angle above 511", [](TestLevel& s) { s.portals[0].destAngle = 600; }},
+      {"portal 0: target name must be at least 5 characters", [](TestLevel& s) { s.portals[0] = MakePortal(10, 10, ".dat", 1, 1); }},
+      {"portal 0: target name holds a character", [](TestLevel& s) { s.portals[0] = MakePortal(10, 10, "a/b.dat", 1, 1); }},
       {"portal 0: target name has no terminating zero",
-       [](LevelSpec& s) { s.portals[0] = MakePortal(10, 10, std::string(28, 'a') + ".dat", 1, 1); }},
-      {"portal 1: cell of an earlier portal", [](LevelSpec& s) { s.portals.push_back(s.portals[0]); }},
-      {"portal 0: cell is not 0, 6 or 10", [](LevelSpec& s) { s.SetCell(10, 10, kTileClosedDoor); }},
-      {"map cell 330: portal tile without a portal record", [](LevelSpec& s) { s.portals[0].cellX = 11; }},
-      {"start: cell is not 0, 6 or 10", [](LevelSpec& s) { s.SetCell(3, 4, 7); }},
-      {"map cell 330: portal tile without", [](LevelSpec& s) { s.version = 1; s.entities[0].x <<= 16; s.entities[0].y <<= 16; }},
+       [](TestLevel& s) { s.portals[0] = MakePortal(10, 10, std::string(28, 'a') + ".dat", 1, 1); }},
+      {"portal 1: cell of an earlier portal", [](TestLevel& s) { s.portals.push_back(s.portals[0]); }},
+      {"portal 0: cell is not 0, 6 or 10", [](TestLevel& s) { s.SetCell(10, 10, kTileClosedDoor); }},
+      {"map cell 330: portal tile without a portal record", [](TestLevel& s) { s.portals[0].cellX = 11; }},
+      {"start: cell is not 0, 6 or 10", [](TestLevel& s) { s.SetCell(3, 4, 7); }},
+      {"map cell 330: portal tile without", [](TestLevel& s) { s.version = 1; s.entities[0].x <<= 16; s.entities[0].y <<= 16; }},
   };
   const std::vector<uint8_t> before = LiveBytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    LevelSpec s = FullLevel();
+    TestLevel s = FullLevel();
     c.edit(s);
     WriteLevel(dir, "assets/bad.dat", s);
     LevelLoadReport report = {};
@@ -630,7 +630,7 @@ TEST_F(LevelLoaderTest, RejectedFilesChangeNoLiveState) {
 }
 
 TEST_F(LevelLoaderTest, StartLevelLoadsLaunchPathOrMapOrBuiltIn) {
-  LevelSpec s;
+  TestLevel s;
   s.startX = 9;
   WriteLevel(dir, "assets/map.dat", s);
   s.startX = 11;

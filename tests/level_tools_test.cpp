@@ -43,10 +43,10 @@ PortalRecord PortalWithPad(uint8_t cx, uint8_t cy) {
   return p;
 }
 
-std::vector<LevelSpec> GeneratedLevels() {
-  std::vector<LevelSpec> levels;
+std::vector<TestLevel> GeneratedLevels() {
+  std::vector<TestLevel> levels;
   {
-    LevelSpec v1;  // 16.16 positions with fractions; the ignored count fields hold values
+    TestLevel v1;  // 16.16 positions with fractions; the ignored count fields hold values
     v1.version = 1;
     v1.entities.push_back(MakeEntity((100 << 16) | 0x8001, (2000 << 16) | 0xFFFF, 13, 0x05030A01, 0x8000));
     v1.entities.push_back(MakeEntity(-(5 << 16), 7 << 16, 11));
@@ -60,7 +60,7 @@ std::vector<LevelSpec> GeneratedLevels() {
     levels.push_back(v1);
   }
   for (uint16_t version : {2, 3}) {
-    LevelSpec v;
+    TestLevel v;
     v.version = version;
     v.SetCell(5, 5, 10);
     v.portals.push_back(PortalWithPad(5, 5));
@@ -73,7 +73,7 @@ std::vector<LevelSpec> GeneratedLevels() {
     levels.push_back(v);
   }
   {
-    LevelSpec v4;
+    TestLevel v4;
     v4.version = 4;
     v4.sceneFlags = 1;
     v4.texts.push_back(MakeText("intro.wav"));
@@ -91,7 +91,7 @@ std::vector<LevelSpec> GeneratedLevels() {
     levels.push_back(v4);
   }
   {
-    LevelSpec v5;
+    TestLevel v5;
     v5.lighting = {7, 300, 2, 10, 999, 0, 2, 1};  // out of range on purpose: the dump keeps it
     v5.lights = {MakeLight(100, 200, 300, 200, kLightStatic, kLightActive | kLightNeedsSight, 0x102030),
                  MakeLight(1, 2, 3, 4, kLightSteady, kLightActive | kLightFlicker, 0xFF000000, 5),
@@ -108,7 +108,7 @@ std::vector<LevelSpec> GeneratedLevels() {
 
 TEST(LevelTools, DumpThenBuildGivesBackEveryVersionByteForByte) {
   ScopedWorkDir dir;
-  for (const LevelSpec& spec : GeneratedLevels())
+  for (const TestLevel& spec : GeneratedLevels())
     ExpectDumpBuildsBack(dir, BuildLevelBytes(spec), "version " + std::to_string(spec.version));
 }
 
@@ -166,8 +166,8 @@ TEST(LevelTools, SourceErrorsNameLineAndColumn) {
 }
 
 // A small level with something of everything the pictures show.
-LevelSpec PictureLevel() {
-  LevelSpec s;
+TestLevel PictureLevel() {
+  TestLevel s;
   s.startX = 4;
   s.startY = 6;
   s.startAngle = 20;

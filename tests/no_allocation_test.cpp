@@ -51,14 +51,14 @@ TEST(NoAllocation, RunningFramesNeverAllocates) {
   ScopedWorkDir dir;
   // A level pack whose start level has a portal right in front of the
   // player, into a second level: a level change runs from a file mid-play.
-  LevelSpec first;
+  TestLevel first;
   first.startX = 2;
   first.startY = 2;
   first.SetCell(4, 2, kTilePortal);
   first.portals.push_back(MakePortal(4, 2, "second.dat", 5, 5, 0, 1));
   first.lighting.mode = 2;
   WriteLevel(dir, "assets/map.dat", first);
-  LevelSpec second;
+  TestLevel second;
   second.startX = 5;
   second.startY = 5;
   WriteLevel(dir, "assets/second.dat", second);

@@ -69,8 +69,8 @@ constexpr uint32_t kUntouched = 0xDEADBEEF;
 
 // A level with something of everything the view draws: walls of several
 // codes, a door, glass, a portal cell, sprites, coloured and animated lights.
-LevelSpec ViewLevel() {
-  LevelSpec spec;
+TestLevel ViewLevel() {
+  TestLevel spec;
   spec.startX = 3;
   spec.startY = 16;
   spec.startAngle = 0;
@@ -93,7 +93,7 @@ LevelSpec ViewLevel() {
   return spec;
 }
 
-mp::Request RequestFor(const LevelSpec& spec) {
+mp::Request RequestFor(const TestLevel& spec) {
   mp::Level level;
   std::string error;
   EXPECT_TRUE(mp::ParseLevel(BuildLevelBytes(spec), &level, &error)) << error;
@@ -107,7 +107,7 @@ struct Camera {
 // The frame the game draws for the level after loading it, standing at the
 // camera once the lights have run for tick frames. `extra` runs before the
 // world is drawn, `after` between drawing and copying the frame.
-std::vector<uint32_t> GameFrame(const LevelSpec& spec, const Camera& cam, const std::function<void()>& extra = {},
+std::vector<uint32_t> GameFrame(const TestLevel& spec, const Camera& cam, const std::function<void()>& extra = {},
                                 const std::function<void()>& after = {}) {
   ScopedWorkDir dir;
   BootEngineForTest();
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Frames ---------------------------------------------------------------------
 
 TEST_F(PreviewLinkTest, FrameEqualsTheGameFrameForTheSameLevelCameraAndLighting) {
-  LevelSpec spec = ViewLevel();
+  TestLevel spec = ViewLevel();
   StartEngine();
   const Camera cameras[] = {
       {3 * 64 + 32, 16 * 64 + 32, 0, 1},
@@ -446,7 +446,7 @@ TEST_F(PreviewLinkTest, FrameEqualsTheGameFrameForTheSameLevelCameraAndLighting)
   for (const Camera& cam : cameras) {
     for (uint32_t mode : {0u, 1u, 2u}) {
       SCOPED_TRACE(testing::Message() << "camera " << cam.x << "," << cam.y << " mode " << mode);
-      LevelSpec lit = spec;
+      TestLevel lit = spec;
       lit.lighting.mode = mode;
       mp::Request r = RequestFor(lit);
       r.cameraX = cam.x;
@@ -461,7 +461,7 @@ TEST_F(PreviewLinkTest, FrameEqualsTheGameFrameForTheSameLevelCameraAndLighting)
 }
 
 TEST_F(PreviewLinkTest, ColoursAreUsedWithTheirTopByte) {
-  LevelSpec spec = ViewLevel();
+  TestLevel spec = ViewLevel();
   spec.lighting.mode = 0;
   mp::Request r = RequestFor(spec);
   r.ceilingColour = 0xFF123456;
@@ -477,7 +477,7 @@ TEST_F(PreviewLinkTest, ColoursAreUsedWithTheirTopByte) {
 }
 
 TEST_F(PreviewLinkTest, SceneOverlayWithSubtitleCutTo95BytesAndFade) {
-  LevelSpec spec = ViewLevel();
+  TestLevel spec = ViewLevel();
   mp::Request r = RequestFor(spec);
   // 96 non-zero bytes: the last one must not be drawn.
   std::string text(95, 'A');
@@ -510,7 +510,7 @@ TEST_F(PreviewLinkTest, SceneOverlayWithSubtitleCutTo95BytesAndFade) {
 }
 
 TEST_F(PreviewLinkTest, TextureAreaIsTakenOnlyWhenItsGenerationChanges) {
-  LevelSpec spec = ViewLevel();
+  TestLevel spec = ViewLevel();
   spec.lighting.mode = 0;
   block_->WriteRequest(RequestFor(spec));
   const Camera cam{request_.cameraX, request_.cameraY, request_.cameraAngle, 0};
@@ -559,9 +559,9 @@ TEST(PreviewCommand, WritesTheFrameOfALevelFileAsABmp) {
   const std::string command = std::string(MUROK_BINARY_DIR) + "/murok-preview";
   if (access(command.c_str(), X_OK) != 0) GTEST_SKIP() << "no murok-preview";
 
-  LevelSpec v5 = ViewLevel();
+  TestLevel v5 = ViewLevel();
   // Version 1: positions in 16.16, no portals, no lighting section.
-  LevelSpec v1 = ViewLevel();
+  TestLevel v1 = ViewLevel();
   v1.version = 1;
   v1.portals.clear();
   v1.SetCell(20, 16, 1);

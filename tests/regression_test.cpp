@@ -2,7 +2,6 @@
 // showed it, cut down to the field that matters.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,20 +15,16 @@ namespace {
 
 #ifdef MUROK_LEVEL_EXE
 // murok-level dump, then murok-level build of the dump: the same bytes.
-// Returns how long the dump took.
-std::chrono::steady_clock::duration ExpectDumpBuildsBack(const LevelSpec& spec) {
+void ExpectDumpBuildsBack(const TestLevel& spec) {
   ScopedWorkDir dir;
   const std::vector<uint8_t> bytes = BuildLevelBytes(spec);
   dir.WriteFile("in.dat", bytes);
-  const auto started = std::chrono::steady_clock::now();
   ProcessResult dump = RunProcess(MUROK_LEVEL_EXE, {"dump", "in.dat"}, dir.path());
-  const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(dump.exitCode, 0) << dump.err;
   dir.WriteText("in.lvl", dump.out);
   ProcessResult build = RunProcess(MUROK_LEVEL_EXE, {"build", "in.lvl", "-o", "out.dat"}, dir.path());
   EXPECT_EQ(build.exitCode, 0) << build.err << "\n" << dump.out;
   EXPECT_EQ(dir.ReadFile("out.dat"), bytes);
-  return took;
 }
 
 // The engine reads a portal's target name only up to its zero, so bytes
@@ -37,7 +32,7 @@ std::chrono::steady_clock::duration ExpectDumpBuildsBack(const LevelSpec& spec) 
 // "to DX DY", where the parser wants the positional words, and the text did
 // not build.
 TEST(Regression, DumpOfPortalNameWithBytesAfterItsZeroBuildsBack) {
-  LevelSpec s;
+  TestLevel s;
   s.SetCell(5, 5, kTilePortal);
   s.portals.push_back(MakePortal(5, 5, "next.dat", 3, 3, 64, 1));
   s.portals[0].targetName[16] = static_cast<char>(0xFC);
@@ -48,19 +43,17 @@ TEST(Regression, DumpOfPortalNameWithBytesAfterItsZeroBuildsBack) {
 // Each byte from 0x80 up was turned back into its character by searching
 // 8,000 code points: a level whose 32 texts are full of such bytes (0x98,
 // which has no character, costs the whole search) took seconds to dump.
-TEST(Regression, DumpOfTextsFullOfHighBytesIsQuickAndBuildsBack) {
-  LevelSpec plain, high;
-  plain.version = high.version = 4;
+// Its speed beside plain texts is measured by BM_DumpHighByteTexts
+// (bench/level_dump_bench.cpp); here the dump must build back.
+TEST(Regression, DumpOfTextsFullOfHighBytesBuildsBack) {
+  TestLevel high;
+  high.version = 4;
   for (int t = 0; t < 32; ++t) {
     std::string text(95, static_cast<char>(0x98));
     for (int i = 0; i < 95; i += 2) text[i] = static_cast<char>(0x80 + (t * 47 + i) % 128);
     high.texts.push_back(MakeText(text));
-    plain.texts.push_back(MakeText(std::string(95, 'a')));
   }
-  const auto plainTook = ExpectDumpBuildsBack(plain);
-  const auto highTook = ExpectDumpBuildsBack(high);
-  // As quick as a dump of plain texts, give or take the start of a process.
-  EXPECT_LT(highTook, 4 * plainTook + std::chrono::milliseconds(200));
+  ExpectDumpBuildsBack(high);
 }
 #endif
 

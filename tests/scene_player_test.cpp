@@ -216,7 +216,7 @@ TEST_F(ScenePlayerTest, UnknownOpcodeStopsTheScene) {
 
 TEST_F(ScenePlayerTest, PortalEventContinuesTheDarkness) {
   ScopedWorkDir dir;
-  LevelSpec next;
+  TestLevel next;
   WriteLevel(dir, "assets/next.dat", next);
   gEngine.portals.records[0] = MakePortal(1, 1, "next.dat", 4, 6, 64, 1);
   gEngine.portals.records[1] = MakePortal(1, 2, "next.dat", 5, 6, 32, 0);

@@ -34,7 +34,7 @@ class TransitionsTest : public ::testing::Test {
   // one at (7,7) to a.dat itself (no fade). Level "b.dat": a portal cell at the
   // arrival cell (10,10) leading back to a.dat.
   void WriteLevels() {
-    LevelSpec a;
+    TestLevel a;
     a.entities.push_back(MakeEntity(3 * 64 + 32, 3 * 64 + 32, 14));
     a.entities.push_back(MakeEntity(4 * 64 + 32, 2 * 64 + 32, 3, 5));
     a.SetCell(5, 5, kTilePortal);
@@ -46,7 +46,7 @@ class TransitionsTest : public ::testing::Test {
     a.SetCell(9, 9, kTilePortal);
     a.portals.push_back(MakePortal(9, 9, "missing.dat", 2, 2, 0, 0));
     WriteLevel(dir, "assets/a.dat", a);
-    LevelSpec b;
+    TestLevel b;
     b.SetCell(10, 10, kTilePortal);
     b.portals.push_back(MakePortal(10, 10, "a.dat", 2, 2, 0, 0));
     b.entities.push_back(MakeEntity(12 * 64, 12 * 64, 13));

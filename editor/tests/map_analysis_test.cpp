@@ -18,7 +18,7 @@ namespace {
 
 using editor::LevelData;
 
-LevelData Parts(const LevelSpec& spec) {
+LevelData Parts(const TestLevel& spec) {
   LevelData level;
   std::string error;
   EXPECT_TRUE(editor::ParseLevelBytes(BuildLevelBytes(spec), level, error)) << error;
@@ -34,20 +34,20 @@ std::string Messages(const std::vector<LevelFinding>& findings) {
 TEST(MapAnalysis, TheGamesVerdictComesWithTheLevelCheckersReason) {
   ScopedWorkDir dir;
   const struct {
-    std::function<void(LevelSpec&)> breaks;
+    std::function<void(TestLevel&)> breaks;
     FindingSubject subject;
     int cx, cy;
   } cases[] = {
-      {[](LevelSpec& s) { s.SetCell(2, 2, 1); }, FindingSubject::kStart, 2, 2},
-      {[](LevelSpec& s) { s.SetCell(5, 5, kTilePortal); s.portals.push_back(MakePortal(5, 5, "next.txt", 3, 3)); },
+      {[](TestLevel& s) { s.SetCell(2, 2, 1); }, FindingSubject::kStart, 2, 2},
+      {[](TestLevel& s) { s.SetCell(5, 5, kTilePortal); s.portals.push_back(MakePortal(5, 5, "next.txt", 3, 3)); },
        FindingSubject::kPortal, 5, 5},
-      {[](LevelSpec& s) { s.entities.push_back(MakeEntity(100, 300, 16)); }, FindingSubject::kEntity, 1, 4},
-      {[](LevelSpec& s) { s.lights.push_back(MakeLight(200, 100, 0, 100)); }, FindingSubject::kLight, 3, 1},
-      {[](LevelSpec& s) { s.events = {MakeEvent(0, kSceneMoveCamera, 600, 400, 3601), MakeEvent(0, 0)}; },
+      {[](TestLevel& s) { s.entities.push_back(MakeEntity(100, 300, 16)); }, FindingSubject::kEntity, 1, 4},
+      {[](TestLevel& s) { s.lights.push_back(MakeLight(200, 100, 0, 100)); }, FindingSubject::kLight, 3, 1},
+      {[](TestLevel& s) { s.events = {MakeEvent(0, kSceneMoveCamera, 600, 400, 3601), MakeEvent(0, 0)}; },
        FindingSubject::kSceneEvent, 9, 6},
   };
   for (const auto& c : cases) {
-    LevelSpec spec;
+    TestLevel spec;
     c.breaks(spec);
     const LevelData level = Parts(spec);
     const std::vector<LevelFinding> findings = editor::AnalyseLevel(level, {});
@@ -68,13 +68,13 @@ TEST(MapAnalysis, TheGamesVerdictComesWithTheLevelCheckersReason) {
     EXPECT_EQ(cx, c.cx) << f.message;
     EXPECT_EQ(cy, c.cy) << f.message;
   }
-  EXPECT_TRUE(editor::AnalyseLevel(Parts(LevelSpec()), {}).empty());
+  EXPECT_TRUE(editor::AnalyseLevel(Parts(TestLevel()), {}).empty());
 }
 
 struct DesignCase {
   const char* name;
-  std::function<void(LevelSpec&)> shows;  // a level with the fault
-  std::function<void(LevelSpec&)> fine;   // a near one without it
+  std::function<void(TestLevel&)> shows;  // a level with the fault
+  std::function<void(TestLevel&)> fine;   // a near one without it
   const char* words;                      // in the finding's message
   FindingSubject subject;
   int cx, cy;                             // where the dock turns the camera
@@ -82,42 +82,42 @@ struct DesignCase {
 
 TEST(MapAnalysis, EachDesignCheckFindsItsFaultAndOnlyThat) {
   ScopedWorkDir dir;
-  LevelSpec target;
+  TestLevel target;
   target.SetCell(4, 4, 1);
   WriteLevel(dir, "assets/Next.dat", target);
   const std::string levelPath = dir.path() + "/assets/here.dat";
   const DesignCase cases[] = {
       {"entity in a wall",
-       [](LevelSpec& s) { s.entities.push_back(MakeEntity(20, 5 * 64 + 32, 13)); },
-       [](LevelSpec& s) { s.entities.push_back(MakeEntity(5 * 64 + 32, 5 * 64 + 32, 13)); },
+       [](TestLevel& s) { s.entities.push_back(MakeEntity(20, 5 * 64 + 32, 13)); },
+       [](TestLevel& s) { s.entities.push_back(MakeEntity(5 * 64 + 32, 5 * 64 + 32, 13)); },
        "is inside cell (0, 5)", FindingSubject::kEntity, 0, 5},
       {"entity in a closed door",
-       [](LevelSpec& s) { s.SetCell(6, 6, kTileClosedDoor); s.entities.push_back(MakeEntity(6 * 64 + 5, 6 * 64 + 5, 14)); },
-       [](LevelSpec& s) { s.SetCell(6, 6, kTileOpenDoor); s.entities.push_back(MakeEntity(6 * 64 + 5, 6 * 64 + 5, 14)); },
+       [](TestLevel& s) { s.SetCell(6, 6, kTileClosedDoor); s.entities.push_back(MakeEntity(6 * 64 + 5, 6 * 64 + 5, 14)); },
+       [](TestLevel& s) { s.SetCell(6, 6, kTileOpenDoor); s.entities.push_back(MakeEntity(6 * 64 + 5, 6 * 64 + 5, 14)); },
        "is inside cell (6, 6)", FindingSubject::kEntity, 6, 6},
       {"portal target missing",
-       [](LevelSpec& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "gone.dat", 2, 2)); },
-       [](LevelSpec& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "next.DAT", 2, 2)); },
+       [](TestLevel& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "gone.dat", 2, 2)); },
+       [](TestLevel& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "next.DAT", 2, 2)); },
        "target \"gone.dat\" is not in", FindingSubject::kPortal, 9, 9},
       {"portal arrival blocks",
-       [](LevelSpec& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "next.dat", 4, 4)); },
-       [](LevelSpec& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "next.dat", 4, 5)); },
+       [](TestLevel& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "next.dat", 4, 4)); },
+       [](TestLevel& s) { s.SetCell(9, 9, kTilePortal); s.portals.push_back(MakePortal(9, 9, "next.dat", 4, 5)); },
        "destination cell (4, 4) of next.dat is not open", FindingSubject::kPortal, 9, 9},
       {"unreachable room",
-       [](LevelSpec& s) { for (int y = 1; y < 31; ++y) s.SetCell(20, y, 1); },
-       [](LevelSpec& s) { for (int y = 1; y < 31; ++y) s.SetCell(20, y, y == 12 ? kTileClosedDoor : 1); },
+       [](TestLevel& s) { for (int y = 1; y < 31; ++y) s.SetCell(20, y, 1); },
+       [](TestLevel& s) { for (int y = 1; y < 31; ++y) s.SetCell(20, y, y == 12 ? kTileClosedDoor : 1); },
        "300 open cells from (21, 1) on cannot be reached", FindingSubject::kCell, 21, 1},
       {"subtitle cut",
-       [](LevelSpec& s) { s.texts = {MakeText("ONE\nTWO\nTHREE\nFOUR")}; s.events = {MakeEvent(0, 4, 0, 60), MakeEvent(60, 0)}; },
-       [](LevelSpec& s) { s.texts = {MakeText("ONE\nTWO\nTHREE\n")}; s.events = {MakeEvent(0, 4, 0, 60), MakeEvent(60, 0)}; },
+       [](TestLevel& s) { s.texts = {MakeText("ONE\nTWO\nTHREE\nFOUR")}; s.events = {MakeEvent(0, 4, 0, 60), MakeEvent(60, 0)}; },
+       [](TestLevel& s) { s.texts = {MakeText("ONE\nTWO\nTHREE\n")}; s.events = {MakeEvent(0, 4, 0, 60), MakeEvent(60, 0)}; },
        "only 3 are shown", FindingSubject::kSceneText, -1, -1},
       {"too dark",
-       [](LevelSpec& s) { s.lighting.mode = 1; for (uint32_t& c : s.lightmap) c = 0x030303; },
-       [](LevelSpec& s) { s.lighting.mode = 1; for (uint32_t& c : s.lightmap) c = 0x909090; },
+       [](TestLevel& s) { s.lighting.mode = 1; for (uint32_t& c : s.lightmap) c = 0x030303; },
+       [](TestLevel& s) { s.lighting.mode = 1; for (uint32_t& c : s.lightmap) c = 0x909090; },
        "too dark to see", FindingSubject::kLighting, 2, 2},
   };
   for (const DesignCase& c : cases) {
-    LevelSpec shows, fine;
+    TestLevel shows, fine;
     c.shows(shows);
     c.fine(fine);
     const LevelData bad = Parts(shows);
@@ -137,7 +137,7 @@ TEST(MapAnalysis, EachDesignCheckFindsItsFaultAndOnlyThat) {
 
 // A level saved nowhere yet is checked without its portal targets.
 TEST(MapAnalysis, AnUnsavedLevelSkipsThePortalTargets) {
-  LevelSpec spec;
+  TestLevel spec;
   spec.SetCell(9, 9, kTilePortal);
   spec.portals.push_back(MakePortal(9, 9, "gone.dat", 2, 2));
   EXPECT_TRUE(editor::AnalyseLevel(Parts(spec), {}).empty());

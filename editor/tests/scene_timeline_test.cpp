@@ -25,8 +25,8 @@ namespace {
 using namespace editor;
 
 // A scene with every kind of timed change, a wait and texts.
-LevelSpec SceneLevel() {
-  LevelSpec spec;
+TestLevel SceneLevel() {
+  TestLevel spec;
   spec.sceneFlags = 1;  // plays by itself
   spec.lighting.mode = 1;
   spec.SetCell(12, 12, 1);
@@ -39,7 +39,7 @@ LevelSpec SceneLevel() {
   return spec;
 }
 
-LevelData Parts(const LevelSpec& spec) {
+LevelData Parts(const TestLevel& spec) {
   LevelData level;
   std::string error;
   EXPECT_TRUE(ParseLevelBytes(BuildLevelBytes(spec), level, error)) << error;
@@ -53,7 +53,7 @@ long long TraceInt(const std::string& line, const std::string& key) {
 
 TEST(SceneTimeline, EveryTickIsTheFrameTheGamePlays) {
   ScopedWorkDir dir;
-  const LevelSpec spec = SceneLevel();
+  const TestLevel spec = SceneLevel();
   WriteLevel(dir, "assets/scene.dat", spec);
   const LevelData level = Parts(spec);
   const uint32_t end = SceneEndTick(level);
@@ -81,7 +81,7 @@ TEST(SceneTimeline, EveryTickIsTheFrameTheGamePlays) {
 }
 
 TEST(SceneTimeline, APortalEventEndsTheSceneWithoutLeavingTheLevel) {
-  LevelSpec spec;
+  TestLevel spec;
   spec.SetCell(9, 9, kTilePortal);
   spec.portals.push_back(MakePortal(9, 9, "next.dat", 3, 3, 0, 1));
   spec.events = {MakeEvent(0, kSceneMoveCamera, 300, 300, 0), MakeEvent(4, kSceneUsePortal, 0), MakeEvent(9, kSceneEnd)};
@@ -100,7 +100,7 @@ TEST(SceneTimeline, APortalEventEndsTheSceneWithoutLeavingTheLevel) {
 // file with that tick's camera, subtitle and fade.
 TEST(SceneTimeline, LiveViewFrameEqualsMurokPreview) {
   ScopedWorkDir dir;
-  const LevelSpec spec = SceneLevel();
+  const TestLevel spec = SceneLevel();
   WriteLevel(dir, "scene.dat", spec);
   const LevelData level = Parts(spec);
   PreviewSession session({MUROK_GAME_EXE});

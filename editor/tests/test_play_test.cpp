@@ -26,7 +26,7 @@ using namespace editor;
 LevelData Room() {
   LevelData level;
   std::string error;
-  EXPECT_TRUE(ParseLevelBytes(BuildLevelBytes(LevelSpec()), level, error)) << error;
+  EXPECT_TRUE(ParseLevelBytes(BuildLevelBytes(TestLevel()), level, error)) << error;
   return level;
 }
 

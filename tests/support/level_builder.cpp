@@ -4,14 +4,14 @@
 
 #include "support/test_support.h"
 
-LevelSpec::LevelSpec() {
+TestLevel::TestLevel() {
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx)
       map[cy * 32 + cx] = (cx == 0 || cy == 0 || cx == 31 || cy == 31) ? 1 : 0;
   for (uint32_t& c : lightmap) c = 0x282828;
 }
 
-void LevelSpec::FillMap(uint8_t code) { std::memset(map, code, sizeof map); }
+void TestLevel::FillMap(uint8_t code) { std::memset(map, code, sizeof map); }
 
 EntityRecord MakeEntity(int32_t x, int32_t y, uint32_t texture, uint32_t behaviour,
                         uint32_t scale) {
@@ -72,9 +72,9 @@ LightRecord MakeLight(uint32_t x, uint32_t y, uint32_t radius, uint32_t intensit
 
 namespace {
 
-bool HasPortals(const LevelSpec& s) { return s.version >= 2; }
-bool HasScene(const LevelSpec& s) { return s.version >= 4; }
-bool HasLighting(const LevelSpec& s) { return s.version >= 5; }
+bool HasPortals(const TestLevel& s) { return s.version >= 2; }
+bool HasScene(const TestLevel& s) { return s.version >= 4; }
+bool HasLighting(const TestLevel& s) { return s.version >= 5; }
 
 void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
   out[at] = static_cast<uint8_t>(v);
@@ -91,7 +91,7 @@ void Append(std::vector<uint8_t>& out, const T& record) {
 
 }  // namespace
 
-LevelLayout LayoutOf(const LevelSpec& s) {
+LevelLayout LayoutOf(const TestLevel& s) {
   LevelLayout l = {};
   l.map = 38;
   l.entities = l.map + 1024;
@@ -105,7 +105,7 @@ LevelLayout LayoutOf(const LevelSpec& s) {
   return l;
 }
 
-std::vector<uint8_t> BuildLevelBytes(const LevelSpec& s) {
+std::vector<uint8_t> BuildLevelBytes(const TestLevel& s) {
   std::vector<uint8_t> out(38, 0);
   std::memcpy(out.data(), s.magic, 4);
   Put16(out, 4, s.version);
@@ -145,6 +145,6 @@ std::vector<uint8_t> BuildLevelBytes(const LevelSpec& s) {
   return out;
 }
 
-void WriteLevel(const ScopedWorkDir& dir, const std::string& relative, const LevelSpec& spec) {
+void WriteLevel(const ScopedWorkDir& dir, const std::string& relative, const TestLevel& spec) {
   dir.WriteFile(relative, BuildLevelBytes(spec));
 }

@@ -1,9 +1,9 @@
 // Builds level files ("MRLV", versions 1 to 5) in memory for tests.
 //
-//   LevelSpec spec;                       // version 5, walled 32x32 room, start (2,2)
-//   spec.SetCell(5, 5, kTilePortal);
-//   spec.portals.push_back(MakePortal(5, 5, "next.dat", 3, 3, 0, 1));
-//   WriteLevel(dir, "assets/foo.dat", spec);      // dir is a ScopedWorkDir
+//   TestLevel level;                      // version 5, walled 32x32 room, start (2,2)
+//   level.SetCell(5, 5, kTilePortal);
+//   level.portals.push_back(MakePortal(5, 5, "next.dat", 3, 3, 0, 1));
+//   WriteLevel(dir, "assets/foo.dat", level);     // dir is a ScopedWorkDir
 //   LoadLevel("foo.dat", -1, -1, 0);
 //
 // Sections are written only for the versions that have them (portals from
@@ -21,7 +21,8 @@
 
 class ScopedWorkDir;
 
-struct LevelSpec {
+// The fields of one level file as a test writes it, defaults included.
+struct TestLevel {
   char magic[4] = {'M', 'R', 'L', 'V'};
   uint16_t version = 5;
   uint16_t width = 32;
@@ -52,7 +53,7 @@ struct LevelSpec {
   size_t truncate = 0;             // bytes cut from the end
   std::vector<std::pair<size_t, uint8_t>> patches;  // (offset, byte) forced last
 
-  LevelSpec();
+  TestLevel();
   void SetCell(int cx, int cy, uint8_t code) { map[cy * 32 + cx] = code; }
   // Fills every cell with code (0 = open field without walls).
   void FillMap(uint8_t code);
@@ -71,13 +72,13 @@ LightRecord MakeLight(uint32_t x, uint32_t y, uint32_t radius, uint32_t intensit
                       uint32_t type = kLightSteady, uint32_t flags = kLightActive,
                       uint32_t colour = 0xFFFFFF, uint32_t fadeStep = 0);
 
-// Byte offsets of the sections in a file built from a LevelSpec (before overrides
+// Byte offsets of the sections in a file built from a TestLevel (before overrides
 // of trailing/truncate), for tests that patch a field.
 struct LevelLayout {
   size_t map, entities, portals, events, texts, lighting, lights, lightmap, end;
 };
-LevelLayout LayoutOf(const LevelSpec& spec);
+LevelLayout LayoutOf(const TestLevel& level);
 
-std::vector<uint8_t> BuildLevelBytes(const LevelSpec& spec);
+std::vector<uint8_t> BuildLevelBytes(const TestLevel& level);
 // Writes the file to a path relative to dir, e.g. "assets/foo.dat".
-void WriteLevel(const ScopedWorkDir& dir, const std::string& relative, const LevelSpec& spec);
+void WriteLevel(const ScopedWorkDir& dir, const std::string& relative, const TestLevel& level);

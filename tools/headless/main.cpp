@@ -261,16 +261,16 @@ void WriteTraceLine(uint32_t frame) {
   std::fwrite(s.data(), 1, s.size(), gRunner.trace);
 }
 
-// The presented frame in the layout of screenshot.bmp.
+// The presented frame in the layout of screenshot.bmp. A shot that cannot
+// be written ends the run with exit code 2, like any file the runner cannot open.
 void WriteShot(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "murok-headless: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return;
-  }
-  std::fwrite(kScreenshotHeader, 1, sizeof kScreenshotHeader, f);
-  std::fwrite(HeadlessPresentedFrame(), 1, kScreenPixels * 4u, f);
-  std::fclose(f);
+  if (!f) Fail("cannot write the shot " + path + ": " + std::strerror(errno));
+  const size_t frameBytes = kScreenPixels * 4u;
+  bool ok = std::fwrite(kScreenshotHeader, 1, sizeof kScreenshotHeader, f) == sizeof kScreenshotHeader &&
+            std::fwrite(HeadlessPresentedFrame(), 1, frameBytes, f) == frameBytes;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) Fail("cannot write the shot " + path + ": " + std::strerror(errno));
 }
 
 // ---- Hooks into the main loop ------------------------------------------------------
