@@ -11,6 +11,6 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)"
-MUROK_GOLDEN_REWRITE=1 "$build/tests/murok-tests" --gtest_filter='GoldenRuns.*' --gtest_brief=1
+MUROK_GOLDEN_REWRITE=1 "$build/tests/murok-tests" --gtest_filter='GoldenRuns.*:*StatusHudReference.*' --gtest_brief=1
 echo "Rewrote the golden runs in tests/golden/. Check what moved before committing:"
 git -C "$root" diff --stat -- tests/golden || true
