@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(result == 0 || result == 2);
   if (result == 2) {
     FUZZ_CHECK(state == kPreviewRequest);
-    FUZZ_CHECK(std::memcmp(gBlock.data() + kPreviewFrame, gTemplate.data() + kPreviewFrame, 307200) == 0);
+    FUZZ_CHECK(std::memcmp(gBlock.data() + kPreviewFrame, gTemplate.data() + kPreviewFrame, sizeof gEngine.frame.pixels) == 0);
   } else {
     FUZZ_CHECK(state == kPreviewDone);
-    FUZZ_CHECK(std::memcmp(gBlock.data() + kPreviewFrame, gEngine.frame.pixels, 307200) == 0);
+    FUZZ_CHECK(std::memcmp(gBlock.data() + kPreviewFrame, gEngine.frame.pixels, sizeof gEngine.frame.pixels) == 0);
     FUZZ_CHECK(gEngine.player.x >= 0 && gEngine.player.x < 2048 && gEngine.player.y >= 0 && gEngine.player.y < 2048);
-    std::memcpy(gBlock.data() + kPreviewFrame, gTemplate.data() + kPreviewFrame, 307200);
+    std::memcpy(gBlock.data() + kPreviewFrame, gTemplate.data() + kPreviewFrame, sizeof gEngine.frame.pixels);
   }
   // Everything the block requires is read afresh each time; start each
   // input from the same engine state so that a finding replays alone.
