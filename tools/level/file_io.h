@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "world/level_records.h"
+#include "world/textures_state.h"
+
 // The largest valid file of each format the tools read.
-constexpr uint64_t kMaxLevelFileBytes = 38 + 1024 + 24 * 32 + 42 * 16 + 16 * 128 + 96 * 32 + 32 + 40 * 13 + 4096;
-constexpr uint64_t kMaxTexturePackBytes = 16 * 65536 + 8;
+constexpr uint64_t kMaxLevelFileBytes = LevelFileSize(kLevelVersionLast, kMaxEntities, kMaxPortals, kMaxSceneEvents,
+                                                      kMaxSceneTexts, kMaxLevelLights);
+static_assert(kMaxLevelFileBytes == 38 + 1024 + 24 * 32 + 42 * 16 + 16 * 128 + 96 * 32 + 32 + 40 * 13 + 4096);
+constexpr uint64_t kMaxTexturePackBytes = TexturePackFileSize(kTexturePackMaxTextures);
 // A 128 by 128 BMP needs about 66 KB; other images are refused after decoding.
 constexpr uint64_t kMaxImageFileBytes = 16ull << 20;
 // Level sources and input scripts are text; none comes near this.
