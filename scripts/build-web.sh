@@ -4,7 +4,7 @@
 # page's scripted mode (murok-headless.js) and for node (the determinism
 # check), and the demo episode packed for the page (murok.data). Installs
 # what is missing (Debian's emscripten and node-acorn). The demo episode
-# comes from a native build in build/, made first when missing.
+# comes from the native build in build/ (configured first when missing).
 #   scripts/build-web.sh            build
 #   scripts/build-web.sh --serve    build, then serve build-web/ on http://127.0.0.1:8000/
 set -euo pipefail
@@ -35,12 +35,14 @@ fi
 # machine's own node finds only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-if [ ! -f "$native/assets/map.dat" ]; then
+# The demo episode as the sources stand now (a stale build folder would pack
+# old levels).
+if [ ! -f "$native/CMakeCache.txt" ]; then
   echo "== native build for the demo episode ($native)"
   bash "$root/scripts/setup.sh"
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$native" -j"$jobs" --target murok-demo murok-headless
 fi
+cmake --build "$native" -j"$jobs" --target murok-demo murok-headless >/dev/null
 
 echo "== web build ($out)"
 mkdir -p "$out"

@@ -86,14 +86,18 @@ try {
     await page.close();
   }
 
-  // A scripted run on the virtual clock: every frame's trace line.
+  // A scripted run on the virtual clock: every frame's trace line. The
+  // episode's own route (the opening scene, its guards, doors, the gate's
+  // portal into the depot) up to the depot, then a screenshot.
   {
-    const script = fs.readFileSync(path.join(sourceDir, 'tests', 'web', 'demo_run.txt'), 'utf8');
-    const frames = 900;
+    const frames = 5600;
+    const route = fs.readFileSync(path.join(sourceDir, 'tests', 'episode', 'play.txt'), 'utf8');
+    const script = route.split('\n').filter((l) => !/^\d+/.test(l) || parseInt(l, 10) < frames - 20).join('\n') +
+      `\n${frames - 10} F12 down\n${frames - 9} F12 up\n`;
     const page = await browser.newPage();
     page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
     await page.goto(`${base}?frames=${frames}&script=${encodeURIComponent(script)}`);
-    await page.waitForFunction(() => window.murok && window.murok.scriptDone, { timeout: 120000 });
+    await page.waitForFunction(() => window.murok && window.murok.scriptDone, { timeout: 300000 });
     const web = await page.evaluate(() => window.murok.trace);
     const native = nativeTrace(frames, script);
     let first = -1;
@@ -102,8 +106,9 @@ try {
     check(web.length === frames && first === -1,
       `scripted run of ${frames} frames: trace and frame hash equal on every frame` +
       (first >= 0 ? ` (first difference in frame ${first + 1})` : ''));
-    const travelled = new Set(native.map((l) => JSON.parse(l).level));
-    console.log(`     levels visited: ${[...travelled].join(', ')}`);
+    const levels = [...new Set(native.map((l) => JSON.parse(l).level))];
+    const sounds = native.filter((l) => JSON.parse(l).sounds.length > 0).length;
+    check(levels.length >= 2, `the run goes through a portal (levels: ${levels.join(', ')}; ${sounds} frames with sound calls)`);
     await page.close();
   }
 
