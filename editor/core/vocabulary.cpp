@@ -1,42 +1,66 @@
 #include "editor/core/vocabulary.h"
 
+#include "game/entity_kinds.h"
+#include "world/level_records.h"
+#include "world/tile_codes.h"
+
 namespace editor {
+namespace {
 
-const TileInfo kTiles[16] = {
-    {"empty", TileRole::kEmpty, '.'},          {"brick wall", TileRole::kWall, '#'},
-    {"planks", TileRole::kWall, '='},          {"stone blocks", TileRole::kWall, '%'},
-    {"riveted plate", TileRole::kWall, '+'},   {"closed door", TileRole::kClosedDoor, 'D'},
-    {"open door", TileRole::kOpenDoor, 'd'},   {"stripes", TileRole::kWall, '|'},
-    {"glass", TileRole::kGlass, 'G'},          {"light stone", TileRole::kWall, '@'},
-    {"portal", TileRole::kPortal, 'P'},        {"sprite wall 11", TileRole::kSpriteWall, 'b'},
-    {"sprite wall 12", TileRole::kSpriteWall, 's'}, {"sprite wall 13", TileRole::kSpriteWall, 'x'},
-    {"sprite wall 14", TileRole::kSpriteWall, 'y'}, {"sprite wall 15", TileRole::kSpriteWall, 'z'},
-};
-
-const EntityKindInfo kEntityKinds[kEntityKindCount] = {
-    {"sprite", "Inert sprite", 12, 0}, {"enemy", "Enemy", 13, 0},   {"medkit", "Medkit", 14, 0},
-    {"ammo", "Ammunition", 15, 0},     {"key", "Key", 12, 4},        {"switch", "Switch", 10, 5},
-    {"barrel", "Barrel", 11, 0},
-};
-
-int EntityKindOf(const EntityRecord& e) {
-  // The game's reading: a behaviour word names the kind in its low byte;
-  // without one, the texture makes enemies, medkits and ammunition.
-  if (e.behaviour != 0) {
-    const uint32_t kind = e.behaviour & 0xFF;
-    return kind <= 6 ? static_cast<int>(kind) : 0;
+// The engine's roles, with walls drawn with a sprite slot's texture (11 to
+// 15) told apart, since the map marks them.
+constexpr TileRole RoleOf(int code) {
+  switch (::kTiles[code].role) {
+    case kRoleEmpty: return TileRole::kEmpty;
+    case kRoleClosedDoor: return TileRole::kClosedDoor;
+    case kRoleOpenDoor: return TileRole::kOpenDoor;
+    case kRoleGlass: return TileRole::kGlass;
+    case kRolePortal: return TileRole::kPortal;
+    case kRoleWall: break;
   }
-  switch (e.texture) {
-    case 13: return 1;
-    case 14: return 2;
-    case 15: return 3;
-    case 11: return 6;
-    default: return 0;
-  }
+  return code >= 11 ? TileRole::kSpriteWall : TileRole::kWall;
 }
 
-const LightTypeInfo kLightTypes[kLightTypeCount] = {{"static", kLightStatic}, {"steady", kLightSteady},
-                                                    {"pulse", kLightPulse}};
+constexpr std::array<TileInfo, 16> MakeTiles() {
+  static_assert(::kTileCodeCount == 16);
+  std::array<TileInfo, 16> tiles {};
+  for (int code = 0; code < 16; ++code)
+    tiles[static_cast<size_t>(code)] = {::kTiles[code].name, RoleOf(code), ::kTiles[code].sourceChar};
+  return tiles;
+}
+
+// The menus' words for the kinds, by kind number.
+constexpr const char* kKindLabels[kEntityKindCount] = {"Inert sprite", "Enemy", "Medkit", "Ammunition",
+                                                       "Key",          "Switch", "Barrel"};
+
+constexpr std::array<EntityKindInfo, kEntityKindCount> MakeKinds() {
+  static_assert(::kEntityKindCount == kEntityKindCount);
+  std::array<EntityKindInfo, kEntityKindCount> kinds {};
+  for (int kind = 0; kind < kEntityKindCount; ++kind) {
+    const ::EntityKindInfo* k = FindEntityKind(static_cast<uint32_t>(kind));
+    kinds[static_cast<size_t>(kind)] = {k->name, kKindLabels[kind], k->texture, k->sourceBehaviour, k->mapLetter};
+  }
+  return kinds;
+}
+
+constexpr std::array<LightTypeInfo, kLightTypeCount> MakeLightTypes() {
+  std::array<LightTypeInfo, kLightTypeCount> types {};
+  size_t n = 0;
+  for (const ::LightTypeInfo& t : ::kLightTypes)
+    if (IsLightTypeOfLevelFiles(t.type) && n < types.size()) types[n++] = {t.name, t.type};
+  return types;
+}
+
+}  // namespace
+
+const std::array<TileInfo, 16> kTiles = MakeTiles();
+const std::array<EntityKindInfo, kEntityKindCount> kEntityKinds = MakeKinds();
+const std::array<LightTypeInfo, kLightTypeCount> kLightTypes = MakeLightTypes();
+
+int EntityKindOf(const EntityRecord& e) {
+  const int32_t kind = EntityKindOfRecord(e.texture, e.behaviour);
+  return kind >= 0 && kind < kEntityKindCount ? kind : 0;
+}
 
 const char* LightTypeName(uint32_t type) {
   for (const LightTypeInfo& t : kLightTypes)

@@ -1,5 +1,6 @@
 // Names and valid ranges of what a level holds, as the editor shows them.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "editor/core/level_data.h"
@@ -13,8 +14,8 @@ struct TileInfo {
   TileRole role;
   char legend;  // the map character of the level source
 };
-// One entry for each tile code 0 to 15.
-extern const TileInfo kTiles[16];
+// One entry for each tile code 0 to 15, made from the engine's tile table.
+extern const std::array<TileInfo, 16> kTiles;
 // Cells a portal, the start or a camera path may use.
 inline bool IsOpenTile(uint8_t code) { return code == 0 || code == 6 || code == 10; }
 
@@ -23,9 +24,11 @@ struct EntityKindInfo {
   const char* name;    // the word of the level source
   const char* label;   // for menus
   uint32_t texture, behaviour;
+  char letter;         // on the map, as murok-level map draws it
 };
 constexpr int kEntityKindCount = 7;
-extern const EntityKindInfo kEntityKinds[kEntityKindCount];
+// Indexed by the game's kind number, made from the engine's kind table.
+extern const std::array<EntityKindInfo, kEntityKindCount> kEntityKinds;
 // The index in kEntityKinds the game treats the record as.
 int EntityKindOf(const EntityRecord& entity);
 
@@ -35,7 +38,8 @@ struct LightTypeInfo {
   uint32_t type;
 };
 constexpr int kLightTypeCount = 3;
-extern const LightTypeInfo kLightTypes[kLightTypeCount];  // static, steady, pulse
+// The types a level file may hold (static, steady, pulse), from the engine's table.
+extern const std::array<LightTypeInfo, kLightTypeCount> kLightTypes;
 const char* LightTypeName(uint32_t type);
 
 // ---- Ranges of the fields the editor lets an author enter.

@@ -22,7 +22,6 @@ QColor FromRgb(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0x
 const QColor kKindColours[kEntityKindCount] = {QColor(170, 170, 170), QColor(230, 60, 50),  QColor(240, 240, 240),
                                                QColor(220, 180, 40),  QColor(250, 210, 60), QColor(80, 160, 240),
                                                QColor(160, 100, 50)};
-const char kKindLetters[kEntityKindCount] = {'o', 'E', '+', 'A', 'K', 'S', 'B'};
 
 double AngleRadians(int angle) { return (angle & 511) * 2.0 * kPi / 512.0; }
 
@@ -212,7 +211,7 @@ void MapView::drawObjects(QPainter& p) const {
     p.setBrush(e.texture == 0 ? QColor(90, 90, 90) : kKindColours[kind]);
     p.drawEllipse(c, r, r);
     p.setPen(kind == 2 ? QColor(200, 30, 30) : Qt::black);
-    p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString(QChar(kKindLetters[kind])));
+    p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString(QChar(kEntityKinds[static_cast<size_t>(kind)].letter)));
   }
   for (size_t i = 0; i < level.portals.size(); ++i) {
     const PortalRecord& portal = level.portals[i];
