@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/screen_geometry.h"
+
 struct PresentRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-constexpr int kPresentFrameWidth = 320;
-constexpr int kPresentFrameHeight = 240;
+constexpr int kPresentFrameWidth = kScreenWidth;
+constexpr int kPresentFrameHeight = kScreenHeight;
 
 // The picture in an output of outW by outH pixels: the largest whole multiple
 // of 320 by 240 that fits, centred; when not even one fits, the largest exact
