@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "editor/core/level_data.h"
+#include "world/level_fields.h"
 
 namespace editor {
 
@@ -42,29 +43,31 @@ constexpr int kLightTypeCount = 3;
 extern const std::array<LightTypeInfo, kLightTypeCount> kLightTypes;
 const char* LightTypeName(uint32_t type);
 
-// ---- Ranges of the fields the editor lets an author enter.
+// ---- Ranges of the fields the editor lets an author enter: the engine's own
+// field table, plus the plain widths of a byte and a word.
 struct Range {
   int64_t min, max;
 };
+constexpr Range RangeOf(LevelField f) { return {kLevelFields[f].min, kLevelFields[f].max}; }
 namespace ranges {
-constexpr Range kCell{0, 31};
-constexpr Range kAngle{0, 511};
-constexpr Range kWorld{0, 2047};
-constexpr Range kTexture{0, 15};
-constexpr Range kScale{0, 0x100000};
+constexpr Range kCell = RangeOf(kFieldStartCell);
+constexpr Range kAngle = RangeOf(kFieldAngle);
+constexpr Range kWorld = RangeOf(kFieldWorldPosition);
+constexpr Range kTexture = RangeOf(kFieldEntityTexture);
+constexpr Range kScale = RangeOf(kFieldEntityScale);
 constexpr Range kByte{0, 255};
-constexpr Range kLightRadius{1, 2048};
-constexpr Range kColour{0, 0xFFFFFF};
-constexpr Range kLightingMode{0, 2};
-constexpr Range kFlashlightRange{32, 2048};
-constexpr Range kFlashlightCone{1, 96};
-constexpr Range kLightFlags{0, 7};
+constexpr Range kLightRadius = RangeOf(kFieldLightRadius);
+constexpr Range kColour = RangeOf(kFieldLightColour);
+constexpr Range kLightingMode = RangeOf(kFieldLightingMode);
+constexpr Range kFlashlightRange = RangeOf(kFieldFlashlightRange);
+constexpr Range kFlashlightCone = RangeOf(kFieldFlashlightCone);
+constexpr Range kLightFlags = RangeOf(kFieldLightFlags);
 constexpr Range kWord{0, 0xFFFFFFFF};
 }  // namespace ranges
 
-constexpr int kMaxEntityCount = 32;
-constexpr int kMaxPortalCount = 16;
-constexpr int kMaxLightCount = 13;
+constexpr int kMaxEntityCount = kMaxEntities;
+constexpr int kMaxPortalCount = kMaxPortals;
+constexpr int kMaxLightCount = kMaxLevelLights;
 constexpr int kPortalNameBytes = 32;
 
 }  // namespace editor
