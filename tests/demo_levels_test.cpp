@@ -2,6 +2,7 @@
 // the portals link the levels, and together they show what the engine does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,55 @@ TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
   EXPECT_EQ(lightFlags, kLightActive | kLightNeedsSight | kLightFlicker);
   EXPECT_TRUE(dynamicMode);
   EXPECT_TRUE(colouredLightmap);
+}
+
+// Enemies sense the player through walls. One woken from the far side of a
+// wall, a window or a closed door waits there, unseen, and strikes as the
+// door opens. So each enemy's sight ends inside its own room: the cells an
+// enemy can walk to (empty and open doors; closed doors, glass and walls part
+// the rooms). A cell counts as within sight when any point of it is.
+TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
+  ScopedWorkDir dir;
+  BuildDemo(dir);
+  for (const std::string& name : DemoLevelNames()) {
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    const EngineState& g = gEngine;
+    auto roamable = [&](int cell) { return g.world.grid.cells[cell] == 0 || g.world.grid.cells[cell] == 6; };
+    std::vector<int> room(1024, -1);
+    for (int seed = 0, rooms = 0; seed < 1024; ++seed) {
+      if (!roamable(seed) || room[seed] >= 0) continue;
+      std::vector<int> open{seed};
+      room[seed] = rooms;
+      while (!open.empty()) {
+        const int c = open.back();
+        open.pop_back();
+        const int x = c % 32, y = c / 32;
+        for (int n : {x > 0 ? c - 1 : -1, x < 31 ? c + 1 : -1, y > 0 ? c - 32 : -1, y < 31 ? c + 32 : -1})
+          if (n >= 0 && room[n] < 0 && roamable(n)) {
+            room[n] = rooms;
+            open.push_back(n);
+          }
+      }
+      ++rooms;
+    }
+    for (int i = 0; i < g.entities.count; ++i) {
+      if (g.entityState.kind[i] != 1) continue;
+      const EntityRecord& e = g.entities.records[i];
+      const int64_t sight = g.entityState.sightRadius[i];
+      const int home = room[(e.y >> 6) * 32 + (e.x >> 6)];
+      for (int c = 0; c < 1024; ++c) {
+        // The player stands in empty cells and open doors (a portal cell
+        // takes the player away at once).
+        if (!roamable(c) || room[c] == home) continue;
+        const int64_t nx = std::clamp<int64_t>(e.x, (c % 32) * 64, (c % 32) * 64 + 63);
+        const int64_t ny = std::clamp<int64_t>(e.y, (c / 32) * 64, (c / 32) * 64 + 63);
+        EXPECT_GT((nx - e.x) * (nx - e.x) + (ny - e.y) * (ny - e.y), sight * sight)
+            << name << ": the enemy in cell " << (e.x >> 6) << "," << (e.y >> 6) << " wakes with the player in cell "
+            << c % 32 << "," << c / 32 << ", beyond its room";
+      }
+    }
+  }
 }
 
 TEST(DemoLevels, TexturePackDrawsTheSpritesTheEngineLeavesEmpty) {

@@ -90,7 +90,7 @@ try {
   // episode's own route (the opening scene, its guards, doors, the gate's
   // portal into the depot) up to the depot, then a screenshot.
   {
-    const frames = 5600;
+    const frames = 6000;
     const route = fs.readFileSync(path.join(sourceDir, 'tests', 'episode', 'play.txt'), 'utf8');
     const script = route.split('\n').filter((l) => !/^\d+/.test(l) || parseInt(l, 10) < frames - 20).join('\n') +
       `\n${frames - 10} F12 down\n${frames - 9} F12 up\n`;
