@@ -167,14 +167,28 @@ inline bool MarchRay(Ray& r, const MapGrid& grid) {
   return (static_cast<uint32_t>(r.mx | r.my) <= 31u) ? MarchRay<true>(r, grid) : MarchRay<false>(r, grid);
 }
 
+// value into the n entries of a per-column record from column c. Nearly every
+// ray is shared by 3 or 4 columns: those are plain stores, not a loop (nor
+// the library call a compiler makes of a loop storing zeros).
+inline void SetColumns(int32_t* record, int c, int n, int32_t value) {
+  int32_t* const p = record + c;
+  if (n == 3) {
+    p[0] = p[1] = p[2] = value;
+  } else if (n == 4) {
+    p[0] = p[1] = p[2] = p[3] = value;
+  } else {
+    for (int i = 0; i < n; ++i) p[i] = value;
+  }
+}
+
 // The glass record of the ray's first column for all n columns; without glass
 // only the depth is cleared and the rest keeps what it held.
 void ShareGlassRecord(GlassColumns& glass, int c, int n, bool glassSeen) {
+  if (!glassSeen) {
+    SetColumns(glass.depth, c, n, 0);
+    return;
+  }
   for (int i = c; i < c + n; ++i) {
-    if (!glassSeen) {
-      glass.depth[i] = 0;
-      continue;
-    }
     glass.depth[i] = glass.depth[c];
     glass.top[i] = glass.top[c];
     glass.bottom[i] = glass.bottom[c];
@@ -209,15 +223,30 @@ void DrawFloorAndCeiling(EngineState& g) {
   FillRows(frame + kHorizon * kScreenWidth, frame + kScreenPixels, floor);
 }
 
-// Rows of one wall slice into kColumns adjacent columns that share its ray.
+// Rows of one wall slice into kColumns adjacent columns that share its ray,
+// two rows a step. Row k of a slice h pixels tall shows texture row
+// (k * vstep) >> 16, which stays below 128 for every k below h; only the last
+// row can be k = h, which wraps to row 0 when h is a power of two, so only
+// that row needs the mask.
 template <int kColumns, typename Shade>
 inline void DrawSliceRows(uint32_t* out, int32_t rows, const uint32_t* column, uint32_t v, uint32_t vstep,
                           Shade shade) {
-  uint32_t* const end = out + rows * kScreenWidth;
-  for (; out != end; out += kScreenWidth, v += vstep) {
-    const uint32_t pixel = shade(column[(v >> 16) & 127u]);
-    for (int i = 0; i < kColumns; ++i) out[i] = pixel;
+  const int32_t unwrapped = rows - 1;
+  uint32_t* const pairsEnd = out + (unwrapped & ~1) * kScreenWidth;
+  for (; out != pairsEnd; out += 2 * kScreenWidth, v += 2 * vstep) {
+    const uint32_t upper = shade(column[v >> 16]);
+    const uint32_t lower = shade(column[(v + vstep) >> 16]);
+    for (int i = 0; i < kColumns; ++i) out[i] = upper;
+    for (int i = 0; i < kColumns; ++i) out[kScreenWidth + i] = lower;
   }
+  if (unwrapped & 1) {
+    const uint32_t pixel = shade(column[v >> 16]);
+    for (int i = 0; i < kColumns; ++i) out[i] = pixel;
+    out += kScreenWidth;
+    v += vstep;
+  }
+  const uint32_t last = shade(column[(v >> 16) & 127u]);
+  for (int i = 0; i < kColumns; ++i) out[i] = last;
 }
 
 // The same for any number of columns.
@@ -250,15 +279,21 @@ void DrawWallSlice(EngineState& g, const Ray& r, const Slice& s, int32_t dist, i
   const uint32_t vstep = TextureStep(s.h);
   const uint32_t v = static_cast<uint32_t>(s.top - kHorizon + s.h / 2) * vstep;
 
-  ShadeWallSample(r.mx, r.my, r.face, r.stepX, r.stepY, dist, s.depth, r.dx, r.dy);
-
   uint32_t* const out = g.frame.pixels + s.top * kScreenWidth + c;
   const int32_t rows = s.bottom - s.top + 1;
   if (g.light.LightingMode != 0) {
+    // Unlit, a sample would only set the full tint the floor's sample left.
+    ShadeWallSample(r.mx, r.my, r.face, r.stepX, r.stepY, dist, s.depth, r.dx, r.dy);
     // ApplyTint per texel, with this slice's tint read once: the frame
     // stores could otherwise alias it and force a reload per texel.
     const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
-    DrawSliceColumns(out, rows, n, column, v, vstep, [=](uint32_t t) { return TintColour(t, red, green, blue); });
+    DrawSliceColumns(out, rows, n, column, v, vstep, [=, texel = 0u, colour = 0u](uint32_t t) mutable {
+      if (t != texel) {
+        texel = t;
+        colour = TintColour(t, red, green, blue);
+      }
+      return colour;
+    });
     return;
   }
   // Without a halving the texel is drawn as it is, top byte included.
@@ -282,7 +317,7 @@ void DrawWalls(EngineState& g) {
     ShareGlassRecord(g.glass, c, n, MarchRay(r, g.world.grid));
     const int32_t dist = FaceDistance(r);
     const Slice s = MeasureSlice(r, dist, r.face);
-    for (int i = c; i < c + n; ++i) g.WallDepth[i] = s.depth;
+    SetColumns(g.WallDepth, c, n, s.depth);
     DrawWallSlice(g, r, s, dist, c, n);
     c += n;
   }
