@@ -21,6 +21,26 @@ inline uint32_t TintColour(uint32_t colour, int32_t red, int32_t green, int32_t 
   return (r << 16) | (g << 8) | b;
 }
 
+// A surface's tint read once, for the loops over its texels.
+struct Tint {
+  int32_t red, green, blue;
+  uint32_t operator()(uint32_t texel) const { return TintColour(texel, red, green, blue); }
+};
+
+// The same, a run of equal texels tinted once: a magnified surface repeats
+// each texel over rows, and sprite textures are mostly flat colours.
+struct TintRuns {
+  Tint tint;
+  uint32_t texel = 0, colour = 0;  // the last texel tinted (0 tints to 0)
+  uint32_t operator()(uint32_t t) {
+    if (t != texel) {
+      texel = t;
+      colour = tint(t);
+    }
+    return colour;
+  }
+};
+
 // The unlit look (LightingMode 0) of walls and sprites, and of glass in every
 // mode: a y-face halves a texel, a depth of 350 or more halves it (again),
 // and from a depth of 700 on the texel is flat 0x111111.

@@ -284,16 +284,10 @@ void DrawWallSlice(EngineState& g, const Ray& r, const Slice& s, int32_t dist, i
   if (g.light.LightingMode != 0) {
     // Unlit, a sample would only set the full tint the floor's sample left.
     ShadeWallSample(r.mx, r.my, r.face, r.stepX, r.stepY, dist, s.depth, r.dx, r.dy);
-    // ApplyTint per texel, with this slice's tint read once: the frame
-    // stores could otherwise alias it and force a reload per texel.
-    const int32_t red = g.light.tint[0], green = g.light.tint[1], blue = g.light.tint[2];
-    DrawSliceColumns(out, rows, n, column, v, vstep, [=, texel = 0u, colour = 0u](uint32_t t) mutable {
-      if (t != texel) {
-        texel = t;
-        colour = TintColour(t, red, green, blue);
-      }
-      return colour;
-    });
+    // The slice's tint read once (the frame stores could otherwise alias it
+    // and force a reload per texel), each run of equal texels tinted once.
+    const Tint tint{g.light.tint[0], g.light.tint[1], g.light.tint[2]};
+    DrawSliceColumns(out, rows, n, column, v, vstep, TintRuns{tint});
     return;
   }
   // Without a halving the texel is drawn as it is, top byte included.

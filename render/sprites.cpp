@@ -126,26 +126,6 @@ void DrawSpriteColumns(const SpriteSpan& s, int32_t x, Shade shade) {
   }
 }
 
-// The lit look, with the sprite's tint read once.
-struct Tint {
-  int32_t red, green, blue;
-  uint32_t operator()(uint32_t texel) const { return TintColour(texel, red, green, blue); }
-};
-
-// The lit look, a run of equal texels tinted once: a magnified sprite repeats
-// each texel over rows, and sprite textures are mostly flat colours.
-struct TintRuns {
-  Tint tint;
-  uint32_t texel = 0, colour = 0;  // the last texel tinted (0 tints to 0)
-  uint32_t operator()(uint32_t t) {
-    if (t != texel) {
-      texel = t;
-      colour = tint(t);
-    }
-    return colour;
-  }
-};
-
 // The tint of entity index for this frame: shaded when first asked for.
 Tint SpriteTint(int32_t index, const EntityRecord& e, int32_t depth) {
   SpriteShades& shades = gEngine.spriteShades;
