@@ -3,23 +3,11 @@
 #include <cstring>
 
 #include "lighting/light_state.h"
+#include "tools/levelsrc/level_bytes.h"
 
 namespace editor {
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-template <typename T>
-void PutRecords(std::vector<uint8_t>& b, const std::vector<T>& records) {
-  if (records.empty()) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(records.data());
-  b.insert(b.end(), p, p + sizeof(T) * records.size());
-}
 uint32_t Get16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 uint32_t Get32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -47,29 +35,20 @@ std::vector<uint8_t> SerializeLevel(const LevelData& d) {
   std::vector<uint8_t> b;
   b.reserve(38 + 1024 + 32 + 4096 + 24 * d.entities.size() + 42 * d.portals.size() + 16 * d.events.size() +
             96 * d.texts.size() + 40 * d.lights.size());
-  b.insert(b.end(), {'M', 'R', 'L', 'V'});
-  Put16(b, 5);
-  Put16(b, 32);
-  Put16(b, 32);
-  Put16(b, d.startX);
-  Put16(b, d.startY);
-  Put16(b, d.startAngle);
-  Put16(b, static_cast<uint32_t>(d.entities.size()));
-  Put32(b, d.ceilingColour);
-  Put32(b, d.floorColour);
-  Put16(b, static_cast<uint32_t>(d.portals.size()));
-  Put16(b, static_cast<uint32_t>(d.events.size()));
-  Put16(b, static_cast<uint32_t>(d.texts.size()));
-  Put16(b, d.sceneFlags);
-  Put16(b, static_cast<uint32_t>(d.lights.size()));
-  Put16(b, 0);
+  const LevelHeader header = {
+      .magic = {'M', 'R', 'L', 'V'}, .version = 5, .width = 32, .height = 32,
+      .startX = Low16(d.startX), .startY = Low16(d.startY), .startAngle = Low16(d.startAngle),
+      .entityCount = Low16(d.entities.size()), .ceilingColour = d.ceilingColour, .floorColour = d.floorColour,
+      .portalCount = Low16(d.portals.size()), .sceneEventCount = Low16(d.events.size()),
+      .sceneTextCount = Low16(d.texts.size()), .sceneFlags = Low16(d.sceneFlags),
+      .lightCount = Low16(d.lights.size()), .reserved = 0};
+  PutRecord(b, header);
   b.insert(b.end(), d.map.begin(), d.map.end());
   PutRecords(b, d.entities);
   PutRecords(b, d.portals);
   PutRecords(b, d.events);
   PutRecords(b, d.texts);
-  const auto* h = reinterpret_cast<const uint8_t*>(&d.lighting);
-  b.insert(b.end(), h, h + sizeof d.lighting);
+  PutRecord(b, d.lighting);
   PutRecords(b, d.lights);
   for (uint32_t c : d.lightmap) Put32(b, c);
   return b;

@@ -12,6 +12,7 @@
 #include "world/level_records.h"
 #include "world/tile_codes.h"
 #include "scene/scene_player.h"
+#include "tools/levelsrc/level_bytes.h"
 #include "tools/levelsrc/level_file_view.h"
 #include "tools/levelsrc/lightmap_bake.h"
 #include "tools/levelsrc/nearest_word.h"
@@ -55,46 +56,30 @@ struct LevelData {
   uint32_t lightmap[kMapCells] = {};
 };
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-template <typename T>
-void PutRecord(std::vector<uint8_t>& b, const T& record) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&record);
-  b.insert(b.end(), p, p + sizeof(T));
-}
-
 std::vector<uint8_t> Serialise(const LevelData& d) {
   std::vector<uint8_t> b;
   const int v = d.version;
-  b.insert(b.end(), {'M', 'R', 'L', 'V'});
-  Put16(b, v);
-  Put16(b, 32);
-  Put16(b, 32);
-  Put16(b, d.startX);
-  Put16(b, d.startY);
-  Put16(b, d.startAngle);
-  Put16(b, static_cast<uint32_t>(d.entities.size()));
-  Put32(b, d.ceiling);
-  Put32(b, d.floor);
-  Put16(b, v >= 2 ? static_cast<uint32_t>(d.portals.size()) : d.rawPortalCount);
-  Put16(b, v >= 4 ? static_cast<uint32_t>(d.events.size()) : d.rawEventCount);
-  Put16(b, v >= 4 ? static_cast<uint32_t>(d.texts.size()) : d.rawTextCount);
-  Put16(b, v >= 4 ? d.sceneFlags : d.rawSceneFlags);
-  Put16(b, v >= 5 ? static_cast<uint32_t>(d.lights.size()) : d.rawLightCount);
-  Put16(b, v >= 5 ? 0 : d.rawReserved);
+  // Fields of a later version keep, in an older file, what the source's
+  // header statement gave them.
+  const LevelHeader header = {
+      .magic = {'M', 'R', 'L', 'V'}, .version = Low16(v), .width = 32, .height = 32,
+      .startX = Low16(d.startX), .startY = Low16(d.startY), .startAngle = Low16(d.startAngle),
+      .entityCount = Low16(d.entities.size()), .ceilingColour = d.ceiling, .floorColour = d.floor,
+      .portalCount = Low16(v >= 2 ? d.portals.size() : d.rawPortalCount),
+      .sceneEventCount = Low16(v >= 4 ? d.events.size() : d.rawEventCount),
+      .sceneTextCount = Low16(v >= 4 ? d.texts.size() : d.rawTextCount),
+      .sceneFlags = Low16(v >= 4 ? d.sceneFlags : d.rawSceneFlags),
+      .lightCount = Low16(v >= 5 ? d.lights.size() : d.rawLightCount),
+      .reserved = Low16(v >= 5 ? 0 : d.rawReserved)};
+  PutRecord(b, header);
   b.insert(b.end(), d.map, d.map + 1024);
-  for (const EntityRecord& e : d.entities) PutRecord(b, e);
-  for (const PortalRecord& p : d.portals) PutRecord(b, p);
-  for (const SceneEvent& e : d.events) PutRecord(b, e);
-  for (const SceneText& t : d.texts) PutRecord(b, t);
+  PutRecords(b, d.entities);
+  PutRecords(b, d.portals);
+  PutRecords(b, d.events);
+  PutRecords(b, d.texts);
   if (v == 5) {
     PutRecord(b, d.lighting);
-    for (const LightRecord& l : d.lights) PutRecord(b, l);
+    PutRecords(b, d.lights);
     for (uint32_t c : d.lightmap) Put32(b, c);
   }
   return b;
