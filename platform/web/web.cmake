@@ -8,7 +8,7 @@ set(MUROK_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTO
 
 add_executable(murok-web ${MUROK_WEB_DIR}/web_main.cpp ${MUROK_WEB_DIR}/web_platform.cpp ${MUROK_POSIX_SOURCES}
                ${CMAKE_SOURCE_DIR}/tools/levelsrc/level_source.cpp ${CMAKE_SOURCE_DIR}/tools/levelsrc/nearest_word.cpp
-               ${CMAKE_SOURCE_DIR}/tools/levelsrc/lightmap_bake.cpp)
+               ${CMAKE_SOURCE_DIR}/tools/levelsrc/lightmap_bake.cpp ${CMAKE_SOURCE_DIR}/tools/levelsrc/level_bytes.cpp)
 set_target_properties(murok-web PROPERTIES OUTPUT_NAME murok SUFFIX ".js")
 target_include_directories(murok-web PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(murok-web PRIVATE murok_engine murok_tool_files murok_warnings)
