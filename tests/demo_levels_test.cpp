@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "game/entity_kinds.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 #include "world/level_loader.h"
 #include "world/textures.h"
+#include "world/tile_codes.h"
 
 #ifdef MUROK_LEVEL_EXE
 
@@ -180,7 +182,9 @@ TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
     BootEngineForTest();
     ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
     const EngineState& g = gEngine;
-    auto roamable = [&](int cell) { return g.world.grid.cells[cell] == 0 || g.world.grid.cells[cell] == 6; };
+    auto roamable = [&](int cell) {
+      return g.world.grid.cells[cell] == kTileEmpty || g.world.grid.cells[cell] == kTileOpenDoor;
+    };
     std::vector<int> room(1024, -1);
     for (int seed = 0, rooms = 0; seed < 1024; ++seed) {
       if (!roamable(seed) || room[seed] >= 0) continue;
@@ -199,7 +203,7 @@ TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
       ++rooms;
     }
     for (int i = 0; i < g.entities.count; ++i) {
-      if (g.entityState.kind[i] != 1) continue;
+      if (g.entityState.kind[i] != kKindEnemy) continue;
       const EntityRecord& e = g.entities.records[i];
       const int64_t sight = g.entityState.sightRadius[i];
       const int home = room[(e.y >> 6) * 32 + (e.x >> 6)];
