@@ -73,6 +73,16 @@ void AppendTileset(pugi::xml_node ts, const std::string& tileImage) {
   }
 }
 
+// The XML declaration and the root element of a Tiled file of format 1.8.
+pugi::xml_node AppendTiledRoot(pugi::xml_document& doc, const char* element) {
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node root = doc.append_child(element);
+  root.append_attribute("version") = "1.8";
+  return root;
+}
+
 std::string XmlText(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
@@ -104,11 +114,7 @@ Image TilesetImage(uint32_t floorColour) {
 
 std::string TilesetTsx(const std::string& tileImage) {
   pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node ts = doc.append_child("tileset");
-  ts.append_attribute("version") = "1.8";
+  pugi::xml_node ts = AppendTiledRoot(doc, "tileset");
   AppendTileset(ts, tileImage);
   return XmlText(doc);
 }
@@ -185,11 +191,7 @@ bool ExportTiledMap(const std::vector<uint8_t>& bytes, const std::string& tileIm
   if (!lightmap.empty()) mapProps.push_back({"lightmap", {"string", lightmap}});
 
   pugi::xml_document doc;
-  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node m = doc.append_child("map");
-  m.append_attribute("version") = "1.8";
+  pugi::xml_node m = AppendTiledRoot(doc, "map");
   m.append_attribute("orientation") = "orthogonal";
   m.append_attribute("renderorder") = "right-down";
   m.append_attribute("width") = 32;
