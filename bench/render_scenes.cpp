@@ -1,24 +1,13 @@
 // The benchmark levels of render_scenes.h.
 #include "bench/render_scenes.h"
 
-#include "app/angle_tables.h"
 #include "app/engine_state.h"
-#include "game/entities.h"
 #include "lighting/light_state.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_boot.h"
 #include "world/map_grid.h"
-#include "world/textures.h"
 #include "world/tile_codes.h"
 
-void BootRenderScene() {
-  ResetEngineState();
-  HeadlessReset();
-  BuildAngleTables();
-  GenerateTextures();
-  ResetLighting();
-  BuildDefaultLevel();
-  ResetEntityState();
-}
+void BootRenderScene() { BootHeadlessEngine(nullptr); }
 
 void OpenRenderScene() {
   BootRenderScene();

@@ -7,24 +7,10 @@
 #include <cstring>
 #include <utility>
 
-#include "app/angle_tables.h"
 #include "app/engine_state.h"
-#include "game/entities.h"
-#include "lighting/light_state.h"
-#include "platform/headless/headless.h"
-#include "world/map_grid.h"
-#include "world/textures.h"
+#include "platform/headless/headless_boot.h"
 
-void FuzzBootEngine() {
-  ResetEngineState();
-  HeadlessReset();
-  HeadlessSetCommandLine("murok");
-  BuildAngleTables();
-  GenerateTextures();
-  ResetLighting();
-  BuildDefaultLevel();
-  ResetEntityState();
-}
+void FuzzBootEngine() { BootHeadlessEngine("murok"); }
 
 namespace {
 const uint8_t* EngineBytes() { return reinterpret_cast<const uint8_t*>(&gEngine); }

@@ -9,9 +9,8 @@ src=$1 cmake=${2:-cmake}
 command -v git >/dev/null || { echo "git is not installed: skipped"; exit 77; }
 git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || { echo "$src is not a git checkout: skipped"; exit 77; }
 
-work=$(mktemp -d /tmp/murok-clean-checkout-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/scaffold.sh"
+make_work clean-checkout
 
 git clone -q "$src" "$work/src" || fail "cannot clone $src"
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -169,6 +169,20 @@ std::vector<EngineReader> EngineReaders() {
   };
 }
 
+// The live state after the reader ran in a fresh folder that putFile filled.
+std::vector<uint8_t> LiveStateAfterReading(const EngineReader& reader,
+                                           const std::function<void(const ScopedWorkDir&)>& putFile) {
+  ScopedWorkDir dir;
+  reader.prepare(dir);
+  putFile(dir);
+  reader.read();
+  return LiveState();
+}
+
+std::vector<uint8_t> LiveStateWithTheFileMissing(const EngineReader& reader) {
+  return LiveStateAfterReading(reader, [](const ScopedWorkDir&) {});
+}
+
 }  // namespace
 
 
@@ -185,18 +199,10 @@ class HostileName : public testing::TestWithParam<KindCase> {
 TEST_P(HostileName, EngineReadersLeaveTheStateAMissingFileLeaves) {
   for (const EngineReader& reader : EngineReaders()) {
     SCOPED_TRACE(reader.name);
-    std::vector<uint8_t> missing;
-    {
-      ScopedWorkDir dir;
-      reader.prepare(dir);
-      reader.read();
-      missing = LiveState();
-    }
-    ScopedWorkDir dir;
-    reader.prepare(dir);
-    MakeHostile(kind(), reader.path, reader.validContent);
-    reader.read();
-    EXPECT_TRUE(LiveState() == missing) << "the live state differs from a missing file's";
+    const std::vector<uint8_t> missing = LiveStateWithTheFileMissing(reader);
+    const std::vector<uint8_t> hostile = LiveStateAfterReading(
+        reader, [&](const ScopedWorkDir&) { MakeHostile(kind(), reader.path, reader.validContent); });
+    EXPECT_TRUE(hostile == missing) << "the live state differs from a missing file's";
   }
 }
 
@@ -204,18 +210,10 @@ TEST(HostileFiles, TheEngineReadersTakeTheValidContentOfTheTable) {
   // So that the rows test the kind of name, not the content behind it.
   for (const EngineReader& reader : EngineReaders()) {
     SCOPED_TRACE(reader.name);
-    std::vector<uint8_t> missing;
-    {
-      ScopedWorkDir dir;
-      reader.prepare(dir);
-      reader.read();
-      missing = LiveState();
-    }
-    ScopedWorkDir dir;
-    reader.prepare(dir);
-    dir.WriteFile(reader.path, reader.validContent);
-    reader.read();
-    EXPECT_FALSE(LiveState() == missing) << "the valid file changes nothing";
+    const std::vector<uint8_t> missing = LiveStateWithTheFileMissing(reader);
+    const std::vector<uint8_t> valid = LiveStateAfterReading(
+        reader, [&](const ScopedWorkDir& dir) { dir.WriteFile(reader.path, reader.validContent); });
+    EXPECT_FALSE(valid == missing) << "the valid file changes nothing";
   }
 }
 

@@ -14,15 +14,8 @@ set -u
 build=$1 cmake=${2:-cmake}
 [ -f "$build/assets/map.dat" ] || { echo "the demo episode is not built: skipped"; exit 77; }
 
-work=$(mktemp -d /tmp/murok-install-XXXXXX)
-game_pid="" xvfb_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/scaffold.sh"
+make_work install
 
 dest=$work/dest
 DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
@@ -95,11 +88,7 @@ rm "$folder/screenshot.bmp"
 
 # F12 in the installed game's window.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v python3 >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb 1600x1200
   SDL_AUDIODRIVER=dummy "$usr/bin/murok" >"$work/game.log" 2>&1 &
   game_pid=$!
   wid=""

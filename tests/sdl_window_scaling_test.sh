@@ -11,26 +11,12 @@ game=$1 headless=$2 probe=$3
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
 command -v xdotool >/dev/null || { echo "xdotool is not installed: skipped"; exit 77; }
 
-work=$(mktemp -d /tmp/murok-scaling-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/scaffold.sh"
+make_work scaling
 export SDL_AUDIODRIVER=dummy
 cd "$work"
 "$headless" --frames 5000 --trace trace.jsonl || fail "murok-headless failed"
 
-start_x() {  # start_x WIDTHxHEIGHT: a new Xvfb, DISPLAY set to it
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
 start_game() {
   "$game" 2>"$work/game.log" &
   game_pid=$!
@@ -58,7 +44,7 @@ expect_picture() {
 
 # ---- Resizing and fullscreen, on a desktop with a window manager ----------
 # (a screen larger than the largest window, so every window is on it whole)
-start_x 2000x1500
+start_xvfb 2000x1500
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
   pids+=($!)
@@ -91,7 +77,7 @@ fi
 stop_game
 
 # ---- A small screen: the window opens at the largest multiple that fits ----
-start_x 1366x768
+start_xvfb 1366x768
 start_game
 wait_size 960x720
 expect_picture 0 0 960 720

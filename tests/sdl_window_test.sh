@@ -7,21 +7,9 @@ set -u
 game=$1 headless=$2 probe=$3
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
 
-work=$(mktemp -d /tmp/murok-window-XXXXXX)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/scaffold.sh"
+make_work window
+start_xvfb 1600x1200
 export SDL_AUDIODRIVER=dummy
 
 cd "$work"

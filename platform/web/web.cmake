@@ -37,7 +37,7 @@ add_executable(murok-render-timing-web ${CMAKE_SOURCE_DIR}/bench/render_timing/m
                ${CMAKE_SOURCE_DIR}/bench/render_poses.cpp ${CMAKE_SOURCE_DIR}/bench/render_scenes.cpp)
 set_target_properties(murok-render-timing-web PROPERTIES OUTPUT_NAME render-timing SUFFIX ".js")
 target_compile_definitions(murok-render-timing-web PRIVATE MUROK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(murok-render-timing-web PRIVATE murok_engine murok_platform_headless murok_warnings)
+target_link_libraries(murok-render-timing-web PRIVATE murok_headless_boot murok_engine murok_platform_headless murok_warnings)
 target_link_options(murok-render-timing-web PRIVATE ${MUROK_WEB_COMMON_LINK} -sENVIRONMENT=web -sEXIT_RUNTIME=1
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/data/render_reference@${CMAKE_SOURCE_DIR}/tests/data/render_reference")
 configure_file(${MUROK_WEB_DIR}/render-timing.html ${CMAKE_BINARY_DIR}/render-timing.html COPYONLY)

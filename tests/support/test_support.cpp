@@ -8,13 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/angle_tables.h"
-#include "app/engine_state.h"
-#include "game/entities.h"
-#include "lighting/light_state.h"
 #include "platform/headless/headless.h"
-#include "world/map_grid.h"
-#include "world/textures.h"
+#include "platform/headless/headless_boot.h"
 
 ScopedWorkDir::ScopedWorkDir() {
   char tmpl[] = "/tmp/murok-test-XXXXXX";
@@ -46,15 +41,6 @@ std::vector<uint8_t> ScopedWorkDir::ReadFile(const std::string& relative) const 
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void BootEngineForTest() {
-  ResetEngineState();
-  HeadlessReset();
-  HeadlessSetCommandLine("murok");
-  BuildAngleTables();
-  GenerateTextures();
-  ResetLighting();
-  BuildDefaultLevel();
-  ResetEntityState();
-}
+void BootEngineForTest() { BootHeadlessEngine("murok"); }
 
 uint64_t FrameHash(const uint32_t* pixels) { return HeadlessFrameHash(pixels); }

@@ -9,19 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/screenshot.h"
 #include "game/entities.h"
 #include "game/transitions.h"
-#include "lighting/light_state.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_boot.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_port.h"
 #include "tests/windows/win_test_util.h"
 #include "world/level_loader.h"
-#include "world/map_grid.h"
-#include "world/textures.h"
 
 namespace {
 int gFailures = 0;
@@ -63,15 +59,7 @@ std::vector<uint8_t> Level(uint8_t startX) {
   return b;
 }
 
-void Boot() {
-  ResetEngineState();
-  HeadlessReset();
-  BuildAngleTables();
-  GenerateTextures();
-  ResetLighting();
-  BuildDefaultLevel();
-  ResetEntityState();
-}
+void Boot() { BootHeadlessEngine(nullptr); }
 }  // namespace
 
 int main() {

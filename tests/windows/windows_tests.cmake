@@ -33,7 +33,7 @@ target_link_options(murok-preview-test PRIVATE -static -static-libgcc -static-li
 
 # Reserved device names as missing files, and the screenshot's rename.
 add_executable(murok-file-rules-test ${MUROK_WINDOWS_TEST_DIR}/file_rules_test.cpp)
-target_link_libraries(murok-file-rules-test PRIVATE murok_engine murok_platform_headless murok_warnings)
+target_link_libraries(murok-file-rules-test PRIVATE murok_headless_boot murok_engine murok_platform_headless murok_warnings)
 target_link_options(murok-file-rules-test PRIVATE -static -static-libgcc -static-libstdc++)
 add_test(NAME windows.file_rules COMMAND murok-file-rules-test)
 set_tests_properties(windows.file_rules PROPERTIES TIMEOUT 120)
