@@ -6,6 +6,7 @@
 
 #include "editor/core/test_play.h"
 #include "tools/level/file_io.h"
+#include "tools/levelsrc/level_folder.h"
 #include "world/level_loader.h"
 
 namespace fs = std::filesystem;
@@ -14,15 +15,9 @@ namespace editor {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 bool EndsWith(const std::string& s, const char* ext) {
   const size_t n = std::strlen(ext);
-  return s.size() > n && Lower(s.substr(s.size() - n)) == ext;
+  return s.size() > n && LowerAscii(s.substr(s.size() - n)) == ext;
 }
 
 }  // namespace
@@ -36,7 +31,7 @@ std::vector<std::string> LevelFilesOf(const std::string& folder) {
     if ((EndsWith(name, ".dat") || EndsWith(name, ".lvl")) && it->is_regular_file(ec)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return Lower(a) != Lower(b) ? Lower(a) < Lower(b) : a < b;
+    return LowerAscii(a) != LowerAscii(b) ? LowerAscii(a) < LowerAscii(b) : a < b;
   });
   return names;
 }
@@ -57,13 +52,7 @@ std::vector<std::string> PortalTargetsOf(const std::string& folder) {
 
 std::string FindLevelFile(const std::string& folder, const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return "";
-  std::error_code ec;
-  const fs::path exact = fs::path(folder) / name;
-  if (fs::is_regular_file(exact, ec)) return exact.string();
-  const std::string wanted = Lower(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
-  return "";
+  return FindInFolder(folder, name);
 }
 
 bool ReadLevelBytes(const std::string& path, std::vector<uint8_t>& bytes) { return ReadWholeFile(path, bytes); }
@@ -72,7 +61,7 @@ std::string GameFolderOf(const std::string& levelPath) {
   std::error_code ec;
   fs::path folder = fs::absolute(levelPath, ec).parent_path();
   if (ec) return "";
-  return Lower(folder.filename().string()) == "assets" ? folder.parent_path().string() : "";
+  return LowerAscii(folder.filename().string()) == "assets" ? folder.parent_path().string() : "";
 }
 
 }  // namespace editor

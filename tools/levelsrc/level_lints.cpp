@@ -1,7 +1,6 @@
 #include "tools/levelsrc/level_lints.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "scene/scene_presentation.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/engine_load.h"
+#include "tools/levelsrc/level_folder.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"
 
@@ -31,11 +31,6 @@ std::string Utf8(const std::string& bytes) {
     else out += '?';
   }
   return out;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Adds warnings to the list, with the places of the source when known.
@@ -91,18 +86,6 @@ void LintEntities(const LevelFileView& v, Warnings& w) {
 
 // ---- portals -------------------------------------------------------------------
 
-// The file in folder whose name equals name, letter case aside (the game
-// finds level files whatever their case), or "".
-std::string FindInFolder(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  const fs::path exact = fs::path(folder) / name;
-  if (fs::is_regular_file(exact, ec)) return exact.string();
-  const std::string wanted = Lower(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
-  return "";
-}
-
 std::string PortalTarget(const PortalRecord& p) {
   return std::string(p.targetName, strnlen(p.targetName, sizeof p.targetName));
 }
@@ -153,17 +136,17 @@ bool Walkable(uint8_t code) {
 std::vector<int> ArrivalsFromOtherLevels(const LevelCheckOptions& o) {
   std::vector<int> cells;
   if (o.outputFolder.empty() || o.fileName.empty()) return cells;
-  const std::string self = Lower(o.fileName);
+  const std::string self = LowerAscii(o.fileName);
   std::error_code ec;
   for (fs::directory_iterator it(o.outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string file = Lower(it->path().filename().string());
+    const std::string file = LowerAscii(it->path().filename().string());
     if (file == self || file.size() < 4 || file.substr(file.size() - 4) != ".dat") continue;
     std::vector<uint8_t> bytes;
     LevelFileView other;
     std::string error;
     if (!ReadWholeFile(it->path().string(), bytes) || !ReadLevelFileView(bytes, other, error)) continue;
     for (const PortalRecord& p : other.portals)
-      if (Lower(PortalTarget(p)) == self && p.destX < 32 && p.destY < 32) cells.push_back(p.destY * 32 + p.destX);
+      if (LowerAscii(PortalTarget(p)) == self && p.destX < 32 && p.destY < 32) cells.push_back(p.destY * 32 + p.destX);
   }
   return cells;
 }

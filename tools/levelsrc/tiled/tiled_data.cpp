@@ -3,14 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
+#include "tools/levelsrc/level_folder.h"
 
 bool ParseCsvGids(const std::string& text, std::vector<uint32_t>& gids, std::string& error) {
   uint64_t value = 0;
@@ -87,7 +80,7 @@ bool DecodeBase64Gids(const std::string& text, const std::string& compression, s
 }
 
 bool ReadTilesetFile(const std::string& path, TiledTileset& tileset, std::string& error) {
-  const std::string ext = Lower(std::filesystem::path(path).extension().string());
+  const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
   if (ext == ".tsj" || ext == ".json") return ReadTsjFile(path, tileset, error);
   return ReadTsxFile(path, tileset, error);
 }
@@ -99,7 +92,7 @@ const TiledProperty* FindProperty(const TiledProperties& properties, const std::
 }
 
 bool ReadTiledMap(const std::string& path, TiledMap& map, std::string& error) {
-  const std::string ext = Lower(std::filesystem::path(path).extension().string());
+  const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
   if (ext == ".tmj" || ext == ".json") return ReadTmj(path, map, error);
   if (ext == ".tmx") return ReadTmx(path, map, error);
   error = "not a Tiled map: the name must end in .tmx or .tmj";
