@@ -209,14 +209,8 @@ void MainWindow::buildMenus() {
   actions_["zoomIn"]->setShortcuts({QKeySequence::ZoomIn, QKeySequence("Ctrl+=")});
   addAction(viewMenu_, "zoomOut", "Zoom &Out", QKeySequence::ZoomOut, [this] { map_->zoomBy(0.8, QPointF(map_->width() / 2.0, map_->height() / 2.0)); });
   addAction(viewMenu_, "fit", "&Fit Map", QKeySequence("Ctrl+0"), [this] { map_->fitToWindow(); });
-  addAction(viewMenu_, "cameraToStart", "Camera to S&tart", QKeySequence("Ctrl+Home"), [this] {
-    ViewSettings v = ViewFromStart(model_.level());
-    ViewSettings now = model_.view();
-    now.cameraX = v.cameraX;
-    now.cameraY = v.cameraY;
-    now.cameraAngle = v.cameraAngle;
-    model_.setView(now);
-  }, "Put the live view's camera at the player's start");
+  addAction(viewMenu_, "cameraToStart", "Camera to S&tart", QKeySequence("Ctrl+Home"), [this] { putCameraAtStart(); },
+            "Put the live view's camera at the player's start");
   addAction(viewMenu_, "focusLiveView", "Fly the &Camera", QKeySequence("Ctrl+L"), [this] {
     liveView_->show();
     liveView_->view()->setFocus();
@@ -282,22 +276,28 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::report(const QString& message, int ms) { statusBar()->showMessage(message, ms); }
 
-bool MainWindow::openFile(const QString& path) {
-  std::string error;
-  if (!model_.document().Open(path.toStdString(), error)) {
-    lastError_ = QString::fromStdString(error);
-    if (isVisible()) errorSink_("Cannot open the level", lastError_);
-    report(lastError_);
-    return false;
-  }
-  lastError_.clear();
-  model_.clearSelection();
+bool MainWindow::fileCommandFailed(const QString& title, const std::string& error) {
+  lastError_ = QString::fromStdString(error);
+  if (isVisible()) errorSink_(title, lastError_);
+  report(lastError_);
+  return false;
+}
+
+void MainWindow::putCameraAtStart() {
   ViewSettings v = model_.view();
   const ViewSettings start = ViewFromStart(model_.level());
   v.cameraX = start.cameraX;
   v.cameraY = start.cameraY;
   v.cameraAngle = start.cameraAngle;
   model_.setView(v);
+}
+
+bool MainWindow::openFile(const QString& path) {
+  std::string error;
+  if (!model_.document().Open(path.toStdString(), error)) return fileCommandFailed("Cannot open the level", error);
+  lastError_.clear();
+  model_.clearSelection();
+  putCameraAtStart();
   loadTextures();
   addRecent(path);
   report("Opened " + path);
@@ -306,12 +306,7 @@ bool MainWindow::openFile(const QString& path) {
 
 bool MainWindow::saveFileAs(const QString& path) {
   std::string error;
-  if (!model_.document().SaveAs(path.toStdString(), error)) {
-    lastError_ = QString::fromStdString(error);
-    if (isVisible()) errorSink_("Cannot save the level", lastError_);
-    report(lastError_);
-    return false;
-  }
+  if (!model_.document().SaveAs(path.toStdString(), error)) return fileCommandFailed("Cannot save the level", error);
   lastError_.clear();
   addRecent(path);
   report("Saved " + path);
@@ -330,12 +325,7 @@ bool MainWindow::save() {
 void MainWindow::newLevel() {
   model_.document().New();
   model_.clearSelection();
-  ViewSettings v = model_.view();
-  const ViewSettings start = ViewFromStart(model_.level());
-  v.cameraX = start.cameraX;
-  v.cameraY = start.cameraY;
-  v.cameraAngle = start.cameraAngle;
-  model_.setView(v);
+  putCameraAtStart();
   loadTextures();
 }
 
@@ -396,22 +386,22 @@ void MainWindow::rebuildRecentMenu() {
 
 // ---- Selection commands ------------------------------------------------------------
 
-void MainWindow::copySelection() {
+CellRect MainWindow::selectedCells() {
   const CellRect r = model_.selection().tiles;
-  if (r.empty()) {
-    report("Select cells with the select tool (S) first.");
-    return;
-  }
+  if (r.empty()) report("Select cells with the select tool (S) first.");
+  return r;
+}
+
+void MainWindow::copySelection() {
+  const CellRect r = selectedCells();
+  if (r.empty()) return;
   clipboard_ = CopyClip(model_.level().map, r);
   report(QString("Copied %1 cells.").arg(r.width() * r.height()));
 }
 
 void MainWindow::cutSelection() {
-  const CellRect r = model_.selection().tiles;
-  if (r.empty()) {
-    report("Select cells with the select tool (S) first.");
-    return;
-  }
+  const CellRect r = selectedCells();
+  if (r.empty()) return;
   clipboard_ = CopyClip(model_.level().map, r);
   ClearTiles(model_.document(), r, "Cut");
 }
@@ -455,11 +445,8 @@ void MainWindow::duplicateSelection() {
 }
 
 void MainWindow::transformSelection(TileClip (*transform)(const TileClip&), const QString& verb) {
-  const CellRect r = model_.selection().tiles;
-  if (r.empty()) {
-    report("Select cells with the select tool (S) first.");
-    return;
-  }
+  const CellRect r = selectedCells();
+  if (r.empty()) return;
   TransformTiles(model_.document(), r, transform, QString("%1 %2 cells").arg(verb).arg(r.width() * r.height()).toStdString());
   if (transform == RotateClipClockwise) {
     Selection sel = model_.selection();

@@ -78,8 +78,14 @@ class MainWindow : public QMainWindow {
   void rebuildRecentMenu();
   void showKeys();
   void report(const QString& message, int ms = 6000);
+  // Keeps the reason a file could not be opened or saved, shows it, and gives false.
+  bool fileCommandFailed(const QString& title, const std::string& error);
+  // Turns the live view's camera to the player's start, keeping the rest of the view.
+  void putCameraAtStart();
 
   // Edit commands on the selection.
+  // The selected cells; when there are none, an empty rectangle and a hint in the status bar.
+  CellRect selectedCells();
   void copySelection();
   void cutSelection();
   void paste();
