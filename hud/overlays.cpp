@@ -16,16 +16,6 @@ namespace {
 // Kept so a later layer can be slotted in after the message box.
 void DrawOverlayExtras() {}
 
-// A prompt on a dark box like the message's: over a door's yellow knob or the
-// portal's swirl the bare text could not be read.
-void DrawPrompt(int32_t x, const char* text, uint32_t colour) {
-  int32_t n = 0;
-  while (text[n] != 0) ++n;
-  FillRect(x - 6, 137, 8 * n + 12, 14, 0x101010);
-  DrawRectOutline(x - 6, 137, 8 * n + 12, 14, colour);
-  DrawText(x, 140, text, colour);
-}
-
 }  // namespace
 
 const char kTitleLine[] = "MUROK ENGINE 3D (RAYCAST)";
@@ -47,12 +37,7 @@ void DrawOverlays() {
     DrawText(10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
   }
 
-  const int facing = QueryFacingCell();
-  if (facing == 1) {
-    DrawPrompt(116, "[E] - Door", 0xFFFF00);
-  } else if (facing == 2) {
-    DrawPrompt(110, "[E] - Enter Portal", 0x00FFFF);
-  }
+  DrawFacingPrompt(false);
 
   if (gEngine.transition.cannotLoadTimer != 0) {
     DrawText(44, HudCannotLoadY(), "Cannot load destination level", 0xFF0000);
@@ -61,6 +46,21 @@ void DrawOverlays() {
   DrawMinimap();
   DrawMessage();
   DrawOverlayExtras();
+}
+
+void DrawFacingPrompt(bool onDarkBox) {
+  const int facing = QueryFacingCell();
+  if (facing != 1 && facing != 2) return;
+  const int32_t x = facing == 1 ? 116 : 110;
+  const char* text = facing == 1 ? "[E] - Door" : "[E] - Enter Portal";
+  const uint32_t colour = facing == 1 ? 0xFFFF00u : 0x00FFFFu;
+  if (onDarkBox) {
+    int32_t n = 0;
+    while (text[n] != 0) ++n;
+    FillRect(x - 6, 137, 8 * n + 12, 14, 0x101010);
+    DrawRectOutline(x - 6, 137, 8 * n + 12, 14, colour);
+  }
+  DrawText(x, 140, text, colour);
 }
 
 void DrawMinimap() {

@@ -4,6 +4,11 @@
 #include "hud/overlays_state.h"
 
 void DrawOverlays();
+// The prompt of the cell in front of the player, "[E] - Door" or "[E] - Enter
+// Portal" at y 140. Classic rules draw the bare text; onDarkBox puts it on a
+// box like the message's (outlined in the prompt's colour), which a rule that
+// wants the prompt readable over a bright door may ask for.
+void DrawFacingPrompt(bool onDarkBox);
 void DrawMinimap();
 void DrawMessage();
 void DrawPauseMenu();

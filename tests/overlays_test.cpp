@@ -212,15 +212,22 @@ TEST_F(OverlaysTest, PromptsAndCannotLoadWarning) {
     DrawOverlays();
     const Frame got = Snapshot();
     ClearFrame();
+    if (c.prompt != nullptr) DrawText(c.x, 140, c.prompt, c.colour);  // the bare text
+    if (c.loadTimer != 0) DrawText(44, 164, "Cannot load destination level", 0xFF0000);
+    EXPECT_EQ(got, Snapshot()) << "tile " << c.tile << " timer " << c.loadTimer;
+
+    // The same prompt on the dark box, for a rule that asks for it.
+    ClearFrame();
+    DrawFacingPrompt(true);
+    const Frame boxed = Snapshot();
+    ClearFrame();
     if (c.prompt != nullptr) {
-      // On a dark box like the message's, so it stays readable over any texture.
       const int w = 8 * static_cast<int>(std::strlen(c.prompt)) + 12;
       FillRect(c.x - 6, 137, w, 14, 0x101010);
       DrawRectOutline(c.x - 6, 137, w, 14, c.colour);
       DrawText(c.x, 140, c.prompt, c.colour);
     }
-    if (c.loadTimer != 0) DrawText(44, 164, "Cannot load destination level", 0xFF0000);
-    EXPECT_EQ(got, Snapshot()) << "tile " << c.tile << " timer " << c.loadTimer;
+    EXPECT_EQ(boxed, Snapshot()) << "boxed, tile " << c.tile;
   }
 }
 

@@ -1,6 +1,6 @@
-// The status HUD in a few states, compared pixel by pixel with reference
-// pictures committed in tests/golden/status_hud/ (8-bit BMP files one can open
-// in any viewer). When the HUD is meant to change, rewrite them with the
+// The status HUD in a few states, and the overlays' prompts over it, compared
+// pixel by pixel with reference pictures committed in tests/golden/status_hud/
+// (8-bit BMP files one can open in any viewer). When the HUD is meant to change, rewrite them with the
 // golden runs: scripts/rewrite-golden.sh (MUROK_GOLDEN_REWRITE=1).
 #include <gtest/gtest.h>
 
@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "hud/overlays.h"
 #include "hud/status_hud.h"
+#include "world/map_grid.h"
 
 namespace {
 
@@ -83,7 +86,17 @@ bool RewriteRequested() {
 struct HudCase {
   const char* name;
   void (*setUp)(EngineState&);
+  bool overlays = false;  // the frame's overlays (prompts, warning) before the status HUD
 };
+
+// The player in the middle of cell (5, 5), looking east at cell (6, 5), which holds tile.
+void FaceTile(EngineState& e, int tile) {
+  BuildAngleTables();
+  SetTile(6, 5, tile);
+  e.player.x = 5 * 64 + 32;
+  e.player.y = 5 * 64 + 32;
+  e.player.angle = 0;
+}
 
 const HudCase kCases[] = {
     {"pistol", [](EngineState&) {}},
@@ -117,6 +130,14 @@ const HudCase kCases[] = {
        e.stats.damageFlash = 4;
        e.stats.dead = 1;
      }},
+    // Classic rules draw the prompts as bare text, at (116, 140) and (110, 140).
+    {"door-prompt", [](EngineState& e) { FaceTile(e, kTileClosedDoor); }, true},
+    {"portal-prompt-cannot-load",
+     [](EngineState& e) {
+       FaceTile(e, kTilePortal);
+       e.transition.cannotLoadTimer = 120;
+     },
+     true},
 };
 
 class StatusHudReference : public ::testing::TestWithParam<HudCase> {};
@@ -126,6 +147,7 @@ TEST_P(StatusHudReference, MatchesTheCommittedPicture) {
   ResetEngineState();
   for (uint32_t& p : gEngine.frame.pixels) p = kBack;
   c.setUp(gEngine);
+  if (c.overlays) DrawOverlays();
   DrawStatusHud();
   const std::vector<uint32_t> got(gEngine.frame.pixels, gEngine.frame.pixels + kScreenPixels);
 
