@@ -21,7 +21,7 @@ namespace {
 using Entity = std::array<int64_t, 7>;
 
 // The trace's frame hash of an all-black picture.
-const char kBlackFrameHash[] = "\"bbbb18dffe854383\"";
+const char kBlackFrameHash[] = "\"156ed4086987e325\"";
 
 class GameplayRunTest : public ::testing::Test {
  protected:

@@ -111,7 +111,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v pyt
   hash=$(python3 -c '
 import sys
 data = open(sys.argv[1], "rb").read()[54:]
-h = 1469598103934665603  # the offset basis of HeadlessFrameHash
+h = 0xCBF29CE484222325  # FNV-1a 64: the offset basis, then the prime
 for b in data:
     h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
 print("%016x" % h)' "$folder/screenshot.bmp")

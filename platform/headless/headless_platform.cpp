@@ -65,10 +65,10 @@ uint32_t HeadlessFramesPresented() { return g.framesPresented; }
 const uint32_t* HeadlessPresentedFrame() { return g.frame; }
 uint64_t HeadlessFrameHash(const uint32_t* pixels) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 0xcbf29ce484222325ull;
   for (uint32_t i = 0; i < kScreenPixels * 4u; ++i) {
     h ^= bytes[i];
-    h *= 1099511628211ull;
+    h *= 0x100000001b3ull;
   }
   return h;
 }

@@ -98,10 +98,9 @@ std::vector<uint32_t> FrameOfCapture(const std::vector<uint32_t>& shot) {
   return frame;
 }
 
-// The headless runner's frame hash (FNV-1a over the frame's bytes, with the
-// runner's offset basis).
+// The headless runner's frame hash (FNV-1a 64 over the frame's bytes).
 std::string FrameHashText(const std::vector<uint32_t>& frame) {
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 0xcbf29ce484222325ull;
   for (uint32_t px : frame)
     for (int k = 0; k < 4; ++k) {
       h ^= (px >> (8 * k)) & 0xFF;

@@ -29,7 +29,7 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 // FNV-1a 64 over the frame's bytes, as the headless runner's trace has it.
 uint64_t FrameHash(const uint32_t* frame) {
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 0xcbf29ce484222325ull;
   const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
   for (size_t i = 0; i < 320 * 240 * 4; ++i) {
     h ^= bytes[i];
