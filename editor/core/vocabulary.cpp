@@ -62,6 +62,20 @@ int EntityKindOf(const EntityRecord& e) {
   return kind >= 0 && kind < kEntityKindCount ? kind : 0;
 }
 
+EntityRecord WithTuningByte(EntityRecord e, int shift, uint8_t value) {
+  const uint32_t kind = static_cast<uint32_t>(EntityKindOf(e));
+  e.behaviour = (e.behaviour & ~(0xFFu << shift)) | (static_cast<uint32_t>(value) << shift);
+  if ((e.behaviour & 0xFFu) == 0 && e.behaviour != 0) e.behaviour |= kind;
+  return e;
+}
+
+EntityRecord WithTexture(EntityRecord e, uint32_t texture) {
+  const uint32_t kind = static_cast<uint32_t>(EntityKindOf(e));
+  e.texture = texture;
+  if (e.behaviour == 0 && static_cast<uint32_t>(EntityKindOf(e)) != kind) e.behaviour = kind;
+  return e;
+}
+
 const char* LightTypeName(uint32_t type) {
   for (const LightTypeInfo& t : kLightTypes)
     if (t.type == type) return t.name;

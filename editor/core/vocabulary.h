@@ -32,6 +32,12 @@ constexpr int kEntityKindCount = 7;
 extern const std::array<EntityKindInfo, kEntityKindCount> kEntityKinds;
 // The index in kEntityKinds the game treats the record as.
 int EntityKindOf(const EntityRecord& entity);
+// An entity's behaviour word with one of its tuning bytes (8 health, 16 speed,
+// 24 sight) set, keeping the kind the game reads it as: a word that is no
+// longer 0 names the kind in its low byte, as `murok-level build` writes it.
+EntityRecord WithTuningByte(EntityRecord entity, int shift, uint8_t value);
+// The entity with another texture, keeping its kind when the kind came from the old texture.
+EntityRecord WithTexture(EntityRecord entity, uint32_t texture);
 
 // ---- Lights
 struct LightTypeInfo {

@@ -285,7 +285,7 @@ void InspectorDock::buildEntity(int index) {
   addNumber("Y", ranges::kWorld, [at](const LevelData& l) { return at(l).y; },
             [change](int64_t v) { change([v](EntityRecord& e) { e.y = static_cast<int32_t>(v); }); }, "World units, 64 a cell");
   addNumber("Texture", ranges::kTexture, [at](const LevelData& l) { return at(l).texture; },
-            [change](int64_t v) { change([v](EntityRecord& e) { e.texture = static_cast<uint32_t>(v); }); },
+            [change](int64_t v) { change([v](EntityRecord& e) { e = WithTexture(e, static_cast<uint32_t>(v)); }); },
             "Texture slot 0 to 15 (0: the entity is gone)");
   // Scale: 16.16, 0 stands for 1.0.
   auto* scale = new QDoubleSpinBox(body_);
@@ -307,12 +307,15 @@ void InspectorDock::buildEntity(int index) {
   auto byteOf = [at](int shift) { return [at, shift](const LevelData& l) -> int64_t { return (at(l).behaviour >> shift) & 0xFF; }; };
   auto setByte = [change](int shift) {
     return [change, shift](int64_t v) {
-      change([v, shift](EntityRecord& e) {
-        e.behaviour = (e.behaviour & ~(0xFFu << shift)) | (static_cast<uint32_t>(v) << shift);
-      });
+      change([v, shift](EntityRecord& e) { e = WithTuningByte(e, shift, static_cast<uint8_t>(v)); });
     };
   };
-  addNumber("Behaviour kind", ranges::kByte, byteOf(0), setByte(0),
+  auto setKindByte = [this, change](int64_t v) {
+    change([v](EntityRecord& e) { e.behaviour = (e.behaviour & 0xFFFFFF00u) | static_cast<uint32_t>(v); });
+    if (v == 0 && shown_.size() == 1 && (model_->level().entities[static_cast<size_t>(shown_.front().index)].behaviour >> 8) != 0)
+      model_->report("With health, speed or sight set, behaviour kind 0 makes an inert sprite.");
+  };
+  addNumber("Behaviour kind", ranges::kByte, byteOf(0), setKindByte,
             "0: by texture; 1 enemy, 2 medkit, 3 ammunition, 4 key, 5 switch, 6 barrel", "by texture (0)");
   addNumber("Health", ranges::kByte, byteOf(8), setByte(8), "0 keeps the default (100)", "default (100)");
   addNumber("Speed", ranges::kByte, byteOf(16), setByte(16), "0 keeps the default (2)", "default (2)");

@@ -21,20 +21,24 @@ if(TARGET murok)
 endif()
 
 if(MUROK_BUILD_TESTS)
+  include(${CMAKE_SOURCE_DIR}/editor/tests/qt_support/qt_tests.cmake)
+  # One main for both programs: each test function is its own CTest entry.
+  add_library(murok_editor_qt_test_main STATIC ${CMAKE_SOURCE_DIR}/editor/tests/qt_support/qt_test_main.cpp)
+  target_include_directories(murok_editor_qt_test_main PUBLIC ${CMAKE_SOURCE_DIR}/editor/tests)
+  target_link_libraries(murok_editor_qt_test_main PUBLIC Qt6::Widgets Qt6::Test PRIVATE murok_warnings)
   file(GLOB MUROK_EDITOR_QT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt/*.cpp)
   if(MUROK_EDITOR_QT_TEST_SOURCES AND TARGET murok)
     add_executable(murok-edit-qt-tests ${MUROK_EDITOR_QT_TEST_SOURCES})
     set_target_properties(murok-edit-qt-tests PROPERTIES AUTOMOC ON)
     target_include_directories(murok-edit-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_sources(murok-edit-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/run_process.cpp)
-    target_link_libraries(murok-edit-qt-tests PRIVATE murok_editor_qt Qt6::Test murok_warnings)
+    target_link_libraries(murok-edit-qt-tests PRIVATE murok_editor_qt murok_editor_qt_test_main Qt6::Test murok_warnings)
     target_compile_definitions(murok-edit-qt-tests PRIVATE
       MUROK_LEVEL_EXE="$<TARGET_FILE:murok-level>" MUROK_GAME_EXE="$<TARGET_FILE:murok>")
     add_dependencies(murok-edit-qt-tests murok murok-level)
-    add_test(NAME EditorQt.UserInterface COMMAND murok-edit-qt-tests)
     # No display needed; settings (recent files) go to a folder of the build.
-    set_tests_properties(EditorQt.UserInterface PROPERTIES TIMEOUT 300 ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;ASAN_OPTIONS=detect_leaks=0")
+    murok_add_qt_test_entries(murok-edit-qt-tests EditorQt
+      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/editor-test-data;ASAN_OPTIONS=detect_leaks=0")
   endif()
   # The lighting, scene, texture and analysis docks, the Level menu and test play.
   file(GLOB MUROK_EDITOR_AUTHORING_QT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qt_authoring/*.cpp)
@@ -43,15 +47,14 @@ if(MUROK_BUILD_TESTS)
       ${CMAKE_SOURCE_DIR}/tests/support/run_process.cpp)
     set_target_properties(murok-edit-authoring-qt-tests PROPERTIES AUTOMOC ON)
     target_include_directories(murok-edit-authoring-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(murok-edit-authoring-qt-tests PRIVATE murok_editor_qt Qt6::Test murok_warnings)
+    target_link_libraries(murok-edit-authoring-qt-tests PRIVATE murok_editor_qt murok_editor_qt_test_main Qt6::Test murok_warnings)
     target_compile_definitions(murok-edit-authoring-qt-tests PRIVATE
       MUROK_GAME_EXE="$<TARGET_FILE:murok>" MUROK_PREVIEW_EXE="$<TARGET_FILE:murok-preview>"
       MUROK_TEXPACK_EXE="$<TARGET_FILE:murok-texpack>" MUROK_HEADLESS_EXE="$<TARGET_FILE:murok-headless>"
       MUROK_SOUNDS_DIR="${CMAKE_BINARY_DIR}/assets/sounds")
     add_dependencies(murok-edit-authoring-qt-tests murok murok-preview murok-texpack murok-headless)
-    add_test(NAME EditorQt.LightingScenesTexturesAnalysisTestPlay COMMAND murok-edit-authoring-qt-tests)
-    set_tests_properties(EditorQt.LightingScenesTexturesAnalysisTestPlay PROPERTIES TIMEOUT 300 ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;ASAN_OPTIONS=detect_leaks=0;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    murok_add_qt_test_entries(murok-edit-authoring-qt-tests EditorQt
+      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/editor-test-config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/editor-test-data;ASAN_OPTIONS=detect_leaks=0;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endif()
   add_test(NAME EditorQt.HelpAndVersion COMMAND murok-edit --help)
 endif()

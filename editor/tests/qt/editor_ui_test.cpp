@@ -16,6 +16,7 @@
 #include "editor/qt/live_view_dock.h"
 #include "editor/qt/main_window.h"
 #include "editor/qt/map_view.h"
+#include "qt_support/qt_test_main.h"
 #include "support/run_process.h"
 #include "tools/levelsrc/bmp_image.h"
 
@@ -209,5 +210,5 @@ class EditorUiTest : public QObject {
   void cleanupTestCase() { window_.reset(); }
 };
 
-QTEST_MAIN(EditorUiTest)
+MUROK_QT_TEST(EditorUiTest);
 #include "editor_ui_test.moc"

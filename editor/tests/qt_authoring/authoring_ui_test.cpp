@@ -34,6 +34,7 @@
 #include "editor/qt/scene_dock.h"
 #include "editor/qt/texture_dock.h"
 #include "scene/scene_player.h"
+#include "qt_support/qt_test_main.h"
 #include "support/run_process.h"
 #include "tools/levelsrc/bmp_image.h"
 
@@ -520,25 +521,10 @@ class LevelMenuTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  // No texture pack of the working folder may stand in for a level's own.
-  QTemporaryDir work;
-  QDir::setCurrent(work.path());
-  int status = 0;
-  {
-    SceneDockTest scene;
-    status |= QTest::qExec(&scene, argc, argv);
-    LightingDockTest lighting;
-    status |= QTest::qExec(&lighting, argc, argv);
-    TextureDockTest textures;
-    status |= QTest::qExec(&textures, argc, argv);
-    AnalysisDockTest analysis;
-    status |= QTest::qExec(&analysis, argc, argv);
-    LevelMenuTest menu;
-    status |= QTest::qExec(&menu, argc, argv);
-  }
-  return status;
-}
+MUROK_QT_TEST(SceneDockTest);
+MUROK_QT_TEST(LightingDockTest);
+MUROK_QT_TEST(TextureDockTest);
+MUROK_QT_TEST(AnalysisDockTest);
+MUROK_QT_TEST(LevelMenuTest);
 
 #include "authoring_ui_test.moc"
