@@ -10,6 +10,21 @@ constexpr int kMaxPathBytes = kLaunchLevelPathSize - 2;  // 258
 
 // Only the 26 ASCII capitals fold; Cyrillic bytes compare as they are.
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c; }
+
+// The program name: quoted up to the closing quote, else up to the first
+// space (a tab does not end it). Returns where the arguments begin.
+const char* SkipProgramName(const char* p, bool* haveArgument) {
+  *haveArgument = false;
+  if (*p == '"') {
+    ++p;
+    while (*p != '\0' && *p != '"') ++p;
+  } else {
+    while (*p != '\0' && *p != ' ') ++p;
+  }
+  if (*p == '\0') return p;
+  *haveArgument = true;
+  return p + 1;
+}
 }  // namespace
 
 int ContainsNoCase(const char* text, const char* word) {
@@ -43,6 +58,30 @@ void ApplyActionPreset() {
   s.crosshairShown = 1;
 }
 
+int HasLaunchWord(const char* line, const char* word) {
+  if (line == nullptr) return 0;
+  bool haveArgument = false;
+  const char* p = SkipProgramName(line, &haveArgument);
+  while (haveArgument) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') return 0;
+    // One argument: up to the closing quote when quoted, else up to a space or tab.
+    const bool quoted = *p == '"';
+    if (quoted) ++p;
+    const char* w = word;
+    bool same = true;
+    for (; *p != '\0' && (quoted ? *p != '"' : (*p != ' ' && *p != '\t')); ++p) {
+      if (*w == '\0' || Fold(static_cast<unsigned char>(*p)) != Fold(static_cast<unsigned char>(*w))) same = false;
+      if (*w != '\0') ++w;
+    }
+    if (same && *w == '\0') return 1;
+    if (quoted && *p == '"') ++p;
+  }
+  return 0;
+}
+
+int ModernRules() { return gEngine.settings.rules == kRulesModern ? 1 : 0; }
+
 void ReadProjectFile() {
   PlatformHandle file = PlatformOpenFileForReading("project.murokproj");
   if (file == kNoHandle) return;
@@ -58,6 +97,8 @@ void ReadProjectFile() {
   } else if (ContainsNoCase(text, "GameMode=1")) {
     ApplyActionPreset();
   }
+  // A level pack asks for the modern rules; nothing else changes the default.
+  if (ContainsNoCase(text, "Rules=modern")) gEngine.settings.rules = kRulesModern;
 }
 
 void ParseCommandLine() {
@@ -66,23 +107,8 @@ void ParseCommandLine() {
   const char* line = PlatformCommandLine();
   if (line == nullptr) return;
 
-  const char* p = line;
-  // The program name: quoted up to the closing quote, else up to the first space.
   bool haveArgument = false;
-  if (*p == '"') {
-    ++p;
-    while (*p != '\0' && *p != '"') ++p;
-    if (*p == '"') {
-      ++p;
-      haveArgument = true;
-    }
-  } else {
-    while (*p != '\0' && *p != ' ') ++p;
-    if (*p == ' ') {
-      ++p;
-      haveArgument = true;
-    }
-  }
+  const char* p = SkipProgramName(line, &haveArgument);
 
   if (haveArgument) {
     while (*p == ' ' || *p == '\t') ++p;
@@ -119,4 +145,8 @@ void ParseCommandLine() {
   if (ContainsNoCase(line, "action")) ApplyActionPreset();
   if (ContainsNoCase(line, "debug-hud")) gEngine.settings.infoHud = 1;
   if (ContainsNoCase(line, "clean-hud")) gEngine.settings.infoHud = 0;
+  // Whole words only, unlike the words above: a folder named "modern" on the
+  // program's path must not change the rules. "classic" wins.
+  if (HasLaunchWord(line, "modern")) gEngine.settings.rules = kRulesModern;
+  if (HasLaunchWord(line, "classic")) gEngine.settings.rules = kRulesClassic;
 }

@@ -165,3 +165,46 @@ TEST(ParseCommandLine, OverridesTheProjectFile) {
   EXPECT_EQ(AppliedPreset(), Preset::kAdventure);
   EXPECT_STREQ(gEngine.LaunchLevelPath, "");
 }
+
+// The rule set: "Rules=modern" in the project file or the whole word modern
+// on the line turns the modern rules on; the word classic forces the classic
+// ones. Unlike the other words these are whole arguments, so a folder named
+// modern on the program's path changes nothing.
+TEST(LaunchOptions, RuleSetFromTheProjectFileAndTheLine) {
+  struct Case {
+    const char* project;  // nullptr: no project file
+    const char* line;
+    int32_t rules;
+  } cases[] = {
+      {nullptr, "murok", kRulesClassic},
+      {"GameMode=1\r\nRules=modern\r\n", "murok", kRulesModern},
+      {"rules=MODERN", "murok", kRulesModern},
+      {"Rules = modern", "murok", kRulesClassic},
+      {"Rules=classic", "murok", kRulesClassic},
+      {nullptr, "murok map.dat modern", kRulesModern},
+      {nullptr, "murok map.dat MODERN action", kRulesModern},
+      {nullptr, "murok modern", kRulesModern},  // also taken as the level path
+      {nullptr, "murok \"modern\"", kRulesModern},
+      {nullptr, "murok map.dat modern classic", kRulesClassic},
+      {nullptr, "murok map.dat classic modern", kRulesClassic},  // classic wins wherever it stands
+      {"Rules=modern", "murok map.dat classic", kRulesClassic},
+      {nullptr, "/work/modern/build/murok map.dat", kRulesClassic},  // the program's path does not count
+      {nullptr, "\"/my modern/murok\" map.dat", kRulesClassic},
+      {nullptr, "murok modern.dat", kRulesClassic},
+      {nullptr, "murok levels/modern/map.dat", kRulesClassic},
+      {nullptr, "murok \"my modern levels/map.dat\"", kRulesClassic},
+      {nullptr, "murok --modern", kRulesClassic},
+      {nullptr, "murok moder", kRulesClassic},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    if (c.project) dir.WriteText("project.murokproj", c.project);
+    ResetEngineState();
+    HeadlessReset();
+    HeadlessSetCommandLine(c.line);
+    ReadProjectFile();
+    ParseCommandLine();
+    EXPECT_EQ(gEngine.settings.rules, c.rules) << (c.project ? c.project : "(no project file)") << " | " << c.line;
+    EXPECT_EQ(ModernRules(), c.rules == kRulesModern ? 1 : 0);
+  }
+}
