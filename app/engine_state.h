@@ -7,6 +7,7 @@
 #include "app/angle_tables_state.h"
 #include "app/input_state.h"
 #include "app/launch_options_state.h"
+#include "app/level_watch_state.h"
 #include "app/screen_geometry.h"
 #include "app/shell_state.h"
 #include "game/entities_state.h"
@@ -54,6 +55,7 @@ struct EngineState {
   char subtitleLine[40] = {};
   MessageState message;
   PreviewLink preview;
+  LevelWatchState levelWatch;
   FrameBuffer frame = {};
 };
 

@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "app/input.h"
 #include "app/launch_options.h"
+#include "app/level_watch.h"
 #include "app/screenshot.h"
 #include "game/entities.h"
 #include "game/player.h"
@@ -41,6 +42,7 @@ void StartUpEngine() {
   LoadTexturePack();
   ResetLighting();
   LoadStartLevel();
+  StartLevelWatch();
 }
 
 void OpenGameWindow() {
@@ -87,6 +89,7 @@ void MurokMain() {
 
 void RunFrame() {
   EngineState& e = gEngine;
+  ReloadWatchedLevel();  // the editor's test game only
   if (e.transition.cannotLoadTimer != 0) e.transition.cannotLoadTimer -= 1;
   SampleInput();
   if (e.input.paused == 0) {

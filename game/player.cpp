@@ -135,3 +135,9 @@ void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle) {
   gEngine.player.y = static_cast<int32_t>(cy * 64 + 32);
   gEngine.player.angle = static_cast<int32_t>(angle);
 }
+
+void KeepPlayerPosition(int32_t x, int32_t y) {
+  if ((x >> 6) != (gEngine.player.x >> 6) || (y >> 6) != (gEngine.player.y >> 6)) return;
+  gEngine.player.x = x;
+  gEngine.player.y = y;
+}

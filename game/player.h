@@ -5,6 +5,8 @@
 
 // At the centre of cell (cx, cy), looking along angle.
 void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle);
+// Back at (x, y) inside the cell PlacePlayer put the player in (a reloaded level keeps the pose).
+void KeepPlayerPosition(int32_t x, int32_t y);
 void UpdatePlayer();
 void UseFacingCell();
 int QueryFacingCell();

@@ -66,6 +66,13 @@ int PlatformWriteFile(PlatformHandle file, const void* buffer, uint32_t count, u
 // GetFileSize with its high word: the full 64-bit size.
 uint64_t PlatformFileSize(PlatformHandle file);
 void PlatformCloseFile(PlatformHandle file);        // CloseHandle
+// FindFirstChangeNotificationA on the file's folder (file names and last
+// writes): a watch on one file, which the editor's test game reloads when the
+// editor saves it. kNoHandle where nothing can be watched. One watch at a time.
+PlatformHandle PlatformWatchFile(const char* path);
+// WaitForSingleObject(watch, 0), then FindNextChangeNotificationA: 1 when the
+// watched file was written or replaced since the last call, never blocking.
+int PlatformWatchedFileChanged(PlatformHandle watch);
 
 // ---- Sound ----------------------------------------------------------------
 constexpr uint32_t kSndAsync = 0x0001;

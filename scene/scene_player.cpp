@@ -52,6 +52,8 @@ void StartScene() {
   s.playing = 1;
 }
 
+void CancelSceneAutostart() { gEngine.scene.autostart = 0; }
+
 void StopScene() {
   EngineState& e = gEngine;
   SceneState& s = e.scene;

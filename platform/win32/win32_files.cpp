@@ -63,3 +63,52 @@ uint64_t PlatformFileSize(PlatformHandle file) {
 void PlatformCloseFile(PlatformHandle file) {
   if (file) CloseHandle(static_cast<HANDLE>(file));
 }
+
+// ---- The test game's watch on its level file ------------------------------------
+// A change notification covers the whole folder; the file's last write time
+// tells whether it was the watched file that changed.
+namespace {
+struct FileWatch {
+  HANDLE notification = INVALID_HANDLE_VALUE;
+  char path[MAX_PATH] = {};
+  FILETIME lastWrite = {};
+};
+FileWatch gWatch;
+
+FILETIME LastWriteTime(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return FILETIME{};
+  return data.ftLastWriteTime;
+}
+}  // namespace
+
+PlatformHandle PlatformWatchFile(const char* path) {
+  if (Win32IsReservedDeviceName(path) || lstrlenA(path) >= MAX_PATH) return kNoHandle;
+  char folder[MAX_PATH];
+  lstrcpyA(folder, path);
+  char* slash = nullptr;
+  for (char* p = folder; *p; ++p)
+    if (*p == '\\' || *p == '/') slash = p;
+  if (slash) {
+    slash[1] = '\0';
+  } else {
+    lstrcpyA(folder, ".");
+  }
+  if (gWatch.notification != INVALID_HANDLE_VALUE) FindCloseChangeNotification(gWatch.notification);
+  gWatch.notification = FindFirstChangeNotificationA(
+      folder, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (gWatch.notification == INVALID_HANDLE_VALUE) return kNoHandle;
+  lstrcpyA(gWatch.path, path);
+  gWatch.lastWrite = LastWriteTime(path);
+  return &gWatch;
+}
+
+int PlatformWatchedFileChanged(PlatformHandle watch) {
+  if (watch != &gWatch || gWatch.notification == INVALID_HANDLE_VALUE) return 0;
+  if (WaitForSingleObject(gWatch.notification, 0) != WAIT_OBJECT_0) return 0;
+  FindNextChangeNotification(gWatch.notification);
+  const FILETIME now = LastWriteTime(gWatch.path);
+  if (CompareFileTime(&now, &gWatch.lastWrite) == 0) return 0;
+  gWatch.lastWrite = now;
+  return 1;
+}
