@@ -146,7 +146,7 @@ void BM_PreviewRoundTripStress(benchmark::State& state) {
     return;
   }
   block->WriteHeader(static_cast<uint32_t>(getpid()));
-  block->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+  block->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
   block->WriteRequest(MakeRequest(v));
   std::unique_ptr<mp::Engine> engine = mp::Engine::Start(exe, block->name(), &error);
   if (!engine || mp::SendRequest(*block, *engine, 10000) != mp::Outcome::kDone) {
@@ -163,7 +163,7 @@ void BM_PreviewRoundTripStress(benchmark::State& state) {
     ++served;
   }
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  block->SetState(mp::kStateQuit);
+  block->SetState(kPreviewQuit);
   engine->WaitForEnd(2000);
 
   // The same view rendered here, for the overhead of the link.
@@ -188,13 +188,13 @@ void BM_PreviewServeStress(benchmark::State& state) {
     return;
   }
   block->WriteHeader(static_cast<uint32_t>(getpid()));
-  block->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+  block->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
   block->WriteRequest(MakeRequest(v));
   gEngine.preview.view = block->bytes();
   int64_t served = 0;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    block->SetState(mp::kStateRequest);
+    block->SetState(kPreviewRequest);
     ServePreviewRequest();
     ++served;
   }

@@ -39,6 +39,14 @@ void CopyFromBlock(void* destination, uint32_t offset, uint32_t size) {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+// The block's areas are copied whole into these records.
+static_assert(sizeof(EntityRecord) * kPreviewEntitySlots == sizeof(EngineState::entities.records));
+static_assert(sizeof(LightRecord) * kPreviewLightSlots == sizeof(EngineState::staging.lights));
+static_assert(sizeof(SceneText) == kPreviewSubtitleBytes);
+static_assert(kPreviewTextureTexels * 4 == sizeof(EngineState::textures.slots));
+static_assert(kPreviewFramePixels * 4 == sizeof(EngineState::frame.pixels));
+static_assert(kMapCells * 4 == sizeof(EngineState::staging.lightmap));
+
 [[noreturn]] void Fail() { PlatformExitProcess(2); }
 
 [[noreturn]] void EndNormally() {

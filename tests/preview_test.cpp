@@ -130,15 +130,15 @@ class PreviewLinkTest : public testing::Test {
     block_ = mp::Block::Create(&error);
     ASSERT_NE(block_, nullptr) << error;
     block_->WriteHeader(static_cast<uint32_t>(getpid()));
-    block_->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+    block_->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
     request_ = RequestFor(ViewLevel());
     block_->WriteRequest(request_);
     MarkFrame();
   }
 
   void MarkFrame() {
-    auto* frame = reinterpret_cast<uint32_t*>(block_->bytes() + mp::offset::kFrame);
-    for (int i = 0; i < mp::kFramePixels; ++i) frame[i] = kUntouched;
+    auto* frame = reinterpret_cast<uint32_t*>(block_->bytes() + kPreviewFrame);
+    for (uint32_t i = 0; i < kPreviewFramePixels; ++i) frame[i] = kUntouched;
   }
 
   void StartEngine() {
@@ -159,7 +159,7 @@ class PreviewLinkTest : public testing::Test {
   }
 
   void Quit() {
-    block_->SetState(mp::kStateQuit);
+    block_->SetState(kPreviewQuit);
     EXPECT_EQ(ExitCode(), 0);
   }
 
@@ -188,19 +188,19 @@ TEST_F(PreviewLinkTest, ServesRequestsUntilAskedToQuitAndPrintsNothing) {
   ASSERT_NE(engine_, nullptr) << error;
   std::vector<uint32_t> first = Frame();
   EXPECT_NE(first[0], kUntouched);
-  EXPECT_EQ(block_->State(), mp::kStateDone);
+  EXPECT_EQ(block_->State(), kPreviewDone);
 
   // The engine does nothing more until the next request.
   MarkFrame();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_FALSE(engine_->HasEnded());
-  EXPECT_EQ(block_->State(), mp::kStateDone);
+  EXPECT_EQ(block_->State(), kPreviewDone);
   EXPECT_EQ(block_->Frame()[0], kUntouched);
 
-  block_->SetWord(mp::offset::kCameraAngle, 256);
+  block_->SetWord(kPreviewCameraAngle, 256);
   std::vector<uint32_t> turned = Frame();
   EXPECT_NE(turned, first);
-  block_->SetWord(mp::offset::kCameraAngle, request_.cameraAngle);
+  block_->SetWord(kPreviewCameraAngle, request_.cameraAngle);
   EXPECT_EQ(Frame(), first);
   Quit();
   EXPECT_TRUE(dir.ReadFile("out.txt").empty());
@@ -222,7 +222,7 @@ TEST_F(PreviewLinkTest, OtherStateValuesLeaveTheEnginePolling) {
 TEST_F(PreviewLinkTest, EndsWith0WhenTheEditorProcessEnds) {
   pid_t editor = SpawnSleeper();
   ASSERT_GT(editor, 0);
-  block_->SetWord(mp::offset::kEditorProcessId, static_cast<uint32_t>(editor));
+  block_->SetWord(kPreviewEditorProcessId, static_cast<uint32_t>(editor));
   StartEngine();
   Frame();
   EXPECT_FALSE(engine_->HasEnded());
@@ -230,7 +230,7 @@ TEST_F(PreviewLinkTest, EndsWith0WhenTheEditorProcessEnds) {
   int status = 0;
   waitpid(editor, &status, 0);
   EXPECT_EQ(ExitCode(), 0);
-  EXPECT_EQ(block_->State(), mp::kStateDone);
+  EXPECT_EQ(block_->State(), kPreviewDone);
 }
 
 // The editor may write the block while a request is served. Whatever the
@@ -241,10 +241,10 @@ TEST_F(PreviewLinkTest, BlockChangingDuringRequestsNeverGetsPastTheChecks) {
     uint32_t offset, good, bad;
   };
   const Field fields[] = {
-      {mp::offset::kLightCount, 3, 200},
-      {mp::offset::kEntityCount, 3, 5000},
-      {mp::offset::kCameraX, 300, 0x7FFFFFFF},
-      {mp::offset::kMap + 600, 0, 0xFFFFFFFF},
+      {kPreviewLightCount, 3, 200},
+      {kPreviewEntityCount, 3, 5000},
+      {kPreviewCameraX, 300, 0x7FFFFFFF},
+      {kPreviewMap + 600, 0, 0xFFFFFFFF},
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.offset);
@@ -290,12 +290,12 @@ TEST_F(PreviewLinkTest, StartFailuresExitWith2) {
   };
   const Case cases[] = {
       {"bad magic", [](mp::Block& b) { b.bytes()[3] = 'X'; }, ""},
-      {"version 1", [](mp::Block& b) { b.SetWord(mp::offset::kVersion, 1); }, ""},
-      {"version 3", [](mp::Block& b) { b.SetWord(mp::offset::kVersion, 3); }, ""},
+      {"version 1", [](mp::Block& b) { b.SetWord(kPreviewVersion, 1); }, ""},
+      {"version 3", [](mp::Block& b) { b.SetWord(kPreviewVersion, 3); }, ""},
       {"editor pid names no process",
-       [gone](mp::Block& b) { b.SetWord(mp::offset::kEditorProcessId, static_cast<uint32_t>(gone)); }, ""},
-      {"editor pid 0", [](mp::Block& b) { b.SetWord(mp::offset::kEditorProcessId, 0); }, ""},
-      {"editor pid reads as -1", [](mp::Block& b) { b.SetWord(mp::offset::kEditorProcessId, 0xFFFFFFFF); }, ""},
+       [gone](mp::Block& b) { b.SetWord(kPreviewEditorProcessId, static_cast<uint32_t>(gone)); }, ""},
+      {"editor pid 0", [](mp::Block& b) { b.SetWord(kPreviewEditorProcessId, 0); }, ""},
+      {"editor pid reads as -1", [](mp::Block& b) { b.SetWord(kPreviewEditorProcessId, 0xFFFFFFFF); }, ""},
       {"missing block", {}, "--preview:murok-no-such-block"},
       {"empty name", {}, "--preview:"},
       {"name with a slash", {}, "--preview:a/b"},
@@ -303,7 +303,7 @@ TEST_F(PreviewLinkTest, StartFailuresExitWith2) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     block_->WriteHeader(static_cast<uint32_t>(getpid()));
-    block_->SetState(mp::kStateRequest);
+    block_->SetState(kPreviewRequest);
     if (c.change) c.change(*block_);
     std::string error;
     std::string argument = c.argument.empty() ? "--preview:" + block_->name() : c.argument;
@@ -318,7 +318,7 @@ TEST_F(PreviewLinkTest, ShortBlockExitsWith2) {
   // A shorter object would fault on the first access beyond its end.
   int fd = shm_open(("/" + block_->name()).c_str(), O_RDWR, 0);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, mp::kBlockSize - 1), 0);
+  ASSERT_EQ(ftruncate(fd, kPreviewBlockSize - 1), 0);
   close(fd);
   std::string error;
   engine_ = mp::Engine::Start(MUROK_GAME_EXE, block_->name(), &error);
@@ -338,7 +338,7 @@ TEST_F(PreviewLinkTest, BlockShrunkAfterTheStartExitsWith2WithoutOutput) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, 4096), 0);
   close(fd);
-  block_->SetState(mp::kStateRequest);  // the first page is still there
+  block_->SetState(kPreviewRequest);  // the first page is still there
   EXPECT_EQ(ExitCode(), 2);
   EXPECT_EQ(dir.ReadFile("out.txt").size(), 0u);
 }
@@ -365,39 +365,39 @@ TEST_P(PreviewRequestRules, RejectedValuesExitWith2AndLeaveTheRequestPending) {
   } else {
     EXPECT_EQ(outcome, mp::Outcome::kEngineEnded);
     EXPECT_EQ(ExitCode(), 2);
-    EXPECT_EQ(block_->State(), mp::kStateRequest);
+    EXPECT_EQ(block_->State(), kPreviewRequest);
     EXPECT_EQ(block_->Frame()[0], kUntouched);
   }
 }
 
 namespace {
 void SetEntityWord(mp::Block& b, int entity, int word, uint32_t value) {
-  b.SetWord(mp::offset::kEntities + 24 * static_cast<uint32_t>(entity) + 4 * static_cast<uint32_t>(word), value);
+  b.SetWord(kPreviewEntities + 24 * static_cast<uint32_t>(entity) + 4 * static_cast<uint32_t>(word), value);
 }
 void SetLightWord(mp::Block& b, int light, int word, uint32_t value) {
-  b.SetWord(mp::offset::kLights + 40 * static_cast<uint32_t>(light) + 4 * static_cast<uint32_t>(word), value);
+  b.SetWord(kPreviewLights + 40 * static_cast<uint32_t>(light) + 4 * static_cast<uint32_t>(word), value);
 }
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewRequestRules,
     testing::Values(
-        RuleCase{"camera x 2048", [](mp::Block& b) { b.SetWord(mp::offset::kCameraX, 2048); }, false},
-        RuleCase{"camera y 2048", [](mp::Block& b) { b.SetWord(mp::offset::kCameraY, 2048); }, false},
+        RuleCase{"camera x 2048", [](mp::Block& b) { b.SetWord(kPreviewCameraX, 2048); }, false},
+        RuleCase{"camera y 2048", [](mp::Block& b) { b.SetWord(kPreviewCameraY, 2048); }, false},
         RuleCase{"camera x 2047, angle 1000", [](mp::Block& b) {
-                   b.SetWord(mp::offset::kCameraX, 2047);
-                   b.SetWord(mp::offset::kCameraAngle, 1000);
+                   b.SetWord(kPreviewCameraX, 2047);
+                   b.SetWord(kPreviewCameraAngle, 1000);
                  }, true},
-        RuleCase{"entity count 33", [](mp::Block& b) { b.SetWord(mp::offset::kEntityCount, 33); }, false},
+        RuleCase{"entity count 33", [](mp::Block& b) { b.SetWord(kPreviewEntityCount, 33); }, false},
         RuleCase{"entity count 32 of valid records", [](mp::Block& b) {
                    for (int i = 0; i < 32; ++i) {
                      SetEntityWord(b, i, 0, 100);
                      SetEntityWord(b, i, 1, 100 + 40 * static_cast<uint32_t>(i));
                      SetEntityWord(b, i, 2, 10);
                    }
-                   b.SetWord(mp::offset::kEntityCount, 32);
+                   b.SetWord(kPreviewEntityCount, 32);
                  }, true},
-        RuleCase{"map byte 16", [](mp::Block& b) { b.bytes()[mp::offset::kMap + 700] = 16; }, false},
+        RuleCase{"map byte 16", [](mp::Block& b) { b.bytes()[kPreviewMap + 700] = 16; }, false},
         RuleCase{"counted entity with texture 16", [](mp::Block& b) { SetEntityWord(b, 2, 2, 16); }, false},
         RuleCase{"counted entity at x 2048", [](mp::Block& b) { SetEntityWord(b, 0, 0, 2048); }, false},
         RuleCase{"counted entity at negative y", [](mp::Block& b) { SetEntityWord(b, 1, 1, 0xFFFFFFFF); }, false},
@@ -405,27 +405,27 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"uncounted entity with texture 16", [](mp::Block& b) { SetEntityWord(b, 5, 2, 16); }, true},
         RuleCase{"entity count 0 over bad records", [](mp::Block& b) {
                    SetEntityWord(b, 0, 2, 99);
-                   b.SetWord(mp::offset::kEntityCount, 0);
+                   b.SetWord(kPreviewEntityCount, 0);
                  }, true},
-        RuleCase{"light count 14", [](mp::Block& b) { b.SetWord(mp::offset::kLightCount, 14); }, false},
-        RuleCase{"lighting mode 3", [](mp::Block& b) { b.SetWord(mp::offset::kLightingMode, 3); }, false},
-        RuleCase{"flashlight cone 0", [](mp::Block& b) { b.SetWord(mp::offset::kFlashlightCone, 0); }, false},
+        RuleCase{"light count 14", [](mp::Block& b) { b.SetWord(kPreviewLightCount, 14); }, false},
+        RuleCase{"lighting mode 3", [](mp::Block& b) { b.SetWord(kPreviewLightingMode, 3); }, false},
+        RuleCase{"flashlight cone 0", [](mp::Block& b) { b.SetWord(kPreviewFlashlightCone, 0); }, false},
         RuleCase{"counted light of type 3", [](mp::Block& b) { SetLightWord(b, 1, 5, 3); }, false},
         RuleCase{"uncounted light of type 3", [](mp::Block& b) { SetLightWord(b, 7, 5, 3); }, true},
         RuleCase{"lightmap value 0x1000000", [](mp::Block& b) {
-                   b.SetWord(mp::offset::kLightmap + 4 * 1023, 0x1000000);
+                   b.SetWord(kPreviewLightmap + 4 * 1023, 0x1000000);
                  }, false},
         RuleCase{"fade 17 with the scene flag", [](mp::Block& b) {
-                   b.SetWord(mp::offset::kSceneFlag, 1);
-                   b.SetWord(mp::offset::kFadeLevel, 17);
+                   b.SetWord(kPreviewSceneFlag, 1);
+                   b.SetWord(kPreviewFadeLevel, 17);
                  }, false},
         RuleCase{"fade 17 without the scene flag", [](mp::Block& b) {
-                   b.SetWord(mp::offset::kSceneFlag, 0);
-                   b.SetWord(mp::offset::kFadeLevel, 17);
+                   b.SetWord(kPreviewSceneFlag, 0);
+                   b.SetWord(kPreviewFadeLevel, 17);
                  }, true},
         RuleCase{"fade 16 with the scene flag", [](mp::Block& b) {
-                   b.SetWord(mp::offset::kSceneFlag, 1);
-                   b.SetWord(mp::offset::kFadeLevel, 16);
+                   b.SetWord(kPreviewSceneFlag, 1);
+                   b.SetWord(kPreviewFadeLevel, 16);
                  }, true}),
     [](const testing::TestParamInfo<RuleCase>& param) {
       std::string name;
@@ -500,8 +500,8 @@ TEST_F(PreviewLinkTest, SceneOverlayWithSubtitleCutTo95BytesAndFade) {
             }));
 
   // An empty subtitle: bars and hint only, no fade at level 0.
-  block_->bytes()[mp::offset::kSubtitle] = 0;
-  block_->SetWord(mp::offset::kFadeLevel, 0);
+  block_->bytes()[kPreviewSubtitle] = 0;
+  block_->SetWord(kPreviewFadeLevel, 0);
   EXPECT_EQ(Frame(), GameFrame(spec, cam, {}, [] {
               gEngine.scene.subtitle = -1;
               DrawSceneOverlay();
@@ -514,7 +514,7 @@ TEST_F(PreviewLinkTest, TextureAreaIsTakenOnlyWhenItsGenerationChanges) {
   spec.lighting.mode = 0;
   block_->WriteRequest(RequestFor(spec));
   const Camera cam{request_.cameraX, request_.cameraY, request_.cameraAngle, 0};
-  auto solid = [](uint32_t colour) { return std::vector<uint32_t>(mp::kTextureTexels, colour); };
+  auto solid = [](uint32_t colour) { return std::vector<uint32_t>(kPreviewTextureTexels, colour); };
   auto gameFrameWith = [&](uint32_t colour) {
     return GameFrame(spec, cam, [colour] {
       for (auto& slot : gEngine.textures.slots)

@@ -106,13 +106,13 @@ bool CheckPreviewRequest(const mp::Request& request, std::string& problem) {
       return false;
     }
     scratch->WriteHeader(static_cast<uint32_t>(getpid()));
-    scratch->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+    scratch->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
   }
   PrepareEngineForChecks();
   // The engine's own textures stay: the check draws, but nobody looks.
   gEngine.preview.textureGeneration = 0xFFFFFFFF;
   scratch->WriteRequest(request);
-  scratch->SetState(mp::kStateRequest);
+  scratch->SetState(kPreviewRequest);
   if (ServePreviewBlock(scratch->bytes()) == 0) return true;
   problem = "The engine would refuse this view: " + DescribeProblem(request) + ".";
   return false;
@@ -146,7 +146,7 @@ bool PreviewSession::Start(std::string& error) {
     return false;
   }
   block_->WriteHeader(static_cast<uint32_t>(getpid()));
-  block_->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+  block_->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
   texturesDirty_ = !textures_.empty();
   engine_ = mp::Engine::Start(options_.enginePath, block_->name(), &why);
   if (!engine_) {
@@ -162,7 +162,7 @@ bool PreviewSession::Start(std::string& error) {
 
 void PreviewSession::Stop() {
   if (engine_ && block_ && !engine_->HasEnded()) {
-    block_->SetState(mp::kStateQuit);
+    block_->SetState(kPreviewQuit);
     engine_->WaitForEnd(500);
   }
   engine_.reset();  // kills and reaps an engine that is still there
@@ -186,7 +186,7 @@ bool PreviewSession::Running() {
 }
 
 void PreviewSession::SetTextures(std::vector<uint32_t> texels) {
-  if (!texels.empty() && texels.size() != static_cast<size_t>(mp::kTextureTexels)) return;
+  if (!texels.empty() && texels.size() != static_cast<size_t>(kPreviewTextureTexels)) return;
   textures_ = std::move(texels);
   texturesDirty_ = true;
 }
@@ -201,7 +201,7 @@ PreviewSession::Result PreviewSession::Render(const LevelData& level, const View
   }
   block_->WriteRequest(request);
   if (texturesDirty_) {
-    if (textures_.empty()) block_->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+    if (textures_.empty()) block_->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
     else block_->WriteTextures(++textureGeneration_ & 0x7FFFFFFF, textures_.data());
     texturesDirty_ = false;
   }
@@ -209,7 +209,7 @@ PreviewSession::Result PreviewSession::Render(const LevelData& level, const View
   switch (mp::SendRequest(*block_, *engine_, timeout)) {
     case mp::Outcome::kDone:
       firstFrame_ = false;
-      frame.assign(block_->Frame(), block_->Frame() + mp::kFramePixels);
+      frame.assign(block_->Frame(), block_->Frame() + kPreviewFramePixels);
       return Result::kFrame;
     case mp::Outcome::kEngineEnded:
       EngineFailed(EndedReason(engine_->exitCode()));

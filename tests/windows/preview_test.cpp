@@ -15,12 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "preview/preview_block.h"
 #include "win_test_util.h"
 
 namespace {
-constexpr uint32_t kBlockSize = 1362408;
-constexpr uint32_t kFrame = 0x1007E0, kLights = 0x14B7E0, kLightmap = 0x14B9E8;
-
 uint32_t Get16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -48,21 +46,21 @@ bool WriteLevelRequest(const std::vector<uint8_t>& b, uint8_t* block) {
   uint32_t events = version >= 4 ? Get16(b, 28) : 0;
   uint32_t texts = version >= 4 ? Get16(b, 30) : 0;
   uint32_t lights = version == 5 ? Get16(b, 34) : 0;
-  if (entities > 32 || lights > 13) return false;
+  if (entities > kPreviewEntitySlots || lights > kPreviewLightSlots) return false;
   size_t size = 38 + 1024 + 24 * entities + 42 * portals + 16 * events + 96 * texts;
   if (version == 5) size += 32 + 40 * lights + 4096;
   if (b.size() != size) return false;
 
-  Put32(block + 16, Get16(b, 10) * 64 + 32);
-  Put32(block + 20, Get16(b, 12) * 64 + 32);
-  Put32(block + 24, Get16(b, 14));
-  Put32(block + 28, Get32(b, 18));  // colours as stored; the engine uses them unchanged
-  Put32(block + 32, Get32(b, 22));
-  Put32(block + 36, entities);
-  std::memcpy(block + 0x80, b.data() + 38, 1024);
+  Put32(block + kPreviewCameraX, Get16(b, 10) * 64 + 32);
+  Put32(block + kPreviewCameraY, Get16(b, 12) * 64 + 32);
+  Put32(block + kPreviewCameraAngle, Get16(b, 14));
+  Put32(block + kPreviewCeilingColour, Get32(b, 18));  // colours as stored; the engine uses them unchanged
+  Put32(block + kPreviewFloorColour, Get32(b, 22));
+  Put32(block + kPreviewEntityCount, entities);
+  std::memcpy(block + kPreviewMap, b.data() + 38, 1024);
   size_t at = 38 + 1024;
   for (uint32_t i = 0; i < entities; ++i, at += 24) {
-    uint8_t* rec = block + 0x480 + 24 * i;
+    uint8_t* rec = block + kPreviewEntities + 24 * i;
     std::memcpy(rec, b.data() + at, 24);
     if (version == 1) {  // version 1 stores positions as 16.16
       int32_t x = static_cast<int32_t>(Get32(b, at)) >> 16, y = static_cast<int32_t>(Get32(b, at + 4)) >> 16;
@@ -75,15 +73,16 @@ bool WriteLevelRequest(const std::vector<uint8_t>& b, uint8_t* block) {
   if (version == 5) {
     for (int k = 0; k < 6; ++k) lighting[k] = Get32(b, at + 4 * k);
     at += 32;
-    std::memcpy(block + kLights, b.data() + at, 40 * lights);
+    std::memcpy(block + kPreviewLights, b.data() + at, 40 * lights);
     at += 40 * lights;
-    std::memcpy(block + kLightmap, b.data() + at, 4096);
+    std::memcpy(block + kPreviewLightmap, b.data() + at, 4096);
   } else {
-    for (int i = 0; i < 1024; ++i) Put32(block + kLightmap + 4 * i, 0x282828);
+    for (int i = 0; i < 1024; ++i) Put32(block + kPreviewLightmap + 4 * i, 0x282828);
   }
-  const uint32_t where[6] = {52, 56, 60, 68, 72, 76};
+  const uint32_t where[6] = {kPreviewLightingMode,     kPreviewAmbientLevel,        kPreviewFlashlightOn,
+                             kPreviewFlashlightRange, kPreviewFlashlightIntensity, kPreviewFlashlightCone};
   for (int k = 0; k < 6; ++k) Put32(block + where[k], lighting[k]);
-  Put32(block + 64, lights);
+  Put32(block + kPreviewLightCount, lights);
   return true;
 }
 
@@ -126,14 +125,14 @@ int main(int argc, char** argv) {
   if (!ReadFileBytes(WindowsPath(argv[2]), &level)) return Fail("cannot read the level file");
 
   std::string name = "murok-preview-test-" + std::to_string(GetCurrentProcessId());
-  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kBlockSize, name.c_str());
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kPreviewBlockSize, name.c_str());
   if (!mapping) return Fail("CreateFileMappingA failed");
-  auto* block = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kBlockSize));
+  auto* block = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kPreviewBlockSize));
   if (!block) return Fail("MapViewOfFile failed");
-  std::memcpy(block, "MRPV", 4);
-  Put32(block + 4, 2);
-  Put32(block + 12, GetCurrentProcessId());
-  Put32(block + 48, 0xFFFFFFFF);  // keep the engine's own textures
+  std::memcpy(block + kPreviewMagic, "MRPV", 4);
+  Put32(block + kPreviewVersion, kPreviewVersionNumber);
+  Put32(block + kPreviewEditorProcessId, GetCurrentProcessId());
+  Put32(block + kPreviewTextureGeneration, 0xFFFFFFFF);  // keep the engine's own textures
   if (!WriteLevelRequest(level, block)) return Fail("not a level file");
 
   for (int i = 4; i + 1 < argc; i += 2) {
@@ -143,22 +142,22 @@ int main(int argc, char** argv) {
     if (opt == "--pos") {
       const char* comma = std::strchr(v, ',');
       if (!comma) return Fail("--pos needs X,Y");
-      Put32(block + 16, num(v));
-      Put32(block + 20, num(comma + 1));
+      Put32(block + kPreviewCameraX, num(v));
+      Put32(block + kPreviewCameraY, num(comma + 1));
     } else if (opt == "--angle") {
-      Put32(block + 24, num(v));
+      Put32(block + kPreviewCameraAngle, num(v));
     } else if (opt == "--lighting") {
-      Put32(block + 52, num(v));
+      Put32(block + kPreviewLightingMode, num(v));
     } else if (opt == "--flashlight") {
-      Put32(block + 60, num(v));
+      Put32(block + kPreviewFlashlightOn, num(v));
     } else if (opt == "--tick") {
-      Put32(block + 84, num(v));
+      Put32(block + kPreviewLightTick, num(v));
     } else if (opt == "--subtitle") {
-      Put32(block + 40, 1);
-      std::strncpy(reinterpret_cast<char*>(block + 0x780), v, 96);
+      Put32(block + kPreviewSceneFlag, 1);
+      std::strncpy(reinterpret_cast<char*>(block + kPreviewSubtitle), v, kPreviewSubtitleBytes);
     } else if (opt == "--fade") {
-      Put32(block + 40, 1);
-      Put32(block + 44, num(v));
+      Put32(block + kPreviewSceneFlag, 1);
+      Put32(block + kPreviewFadeLevel, num(v));
     } else {
       return Fail(("unknown option " + opt).c_str());
     }
@@ -166,10 +165,10 @@ int main(int argc, char** argv) {
 
   PROCESS_INFORMATION pi;
   if (!StartProcess(exe, "--preview:" + name, MakeTempWorkDir("murok-preview-test"), &pi)) return 1;
-  auto* state = reinterpret_cast<volatile LONG*>(block + 8);
-  InterlockedExchange(state, 1);
+  auto* state = reinterpret_cast<volatile LONG*>(block + kPreviewState);
+  InterlockedExchange(state, kPreviewRequest);
   DWORD start = GetTickCount();
-  while (*state != 2) {
+  while (*state != kPreviewDone) {
     if (WaitForSingleObject(pi.hProcess, 1) == WAIT_OBJECT_0) {
       DWORD code = 0;
       GetExitCodeProcess(pi.hProcess, &code);
@@ -183,9 +182,9 @@ int main(int argc, char** argv) {
   }
   bool windowSeen = false;
   EnumWindows(FindClassWindow, reinterpret_cast<LPARAM>(&windowSeen));
-  bool written = WriteBmp(WindowsPath(argv[3]), block + kFrame);
+  bool written = WriteBmp(WindowsPath(argv[3]), block + kPreviewFrame);
 
-  InterlockedExchange(state, 3);
+  InterlockedExchange(state, kPreviewQuit);
   if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) {
     TerminateProcess(pi.hProcess, 99);
     return Fail("the engine did not end after the quit request");

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   }
   block->WriteHeader(static_cast<uint32_t>(getpid()));
   // The engine keeps its own textures while the generation is the initial one.
-  block->SetWord(mp::offset::kTextureGeneration, 0xFFFFFFFF);
+  block->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
   block->WriteRequest(request);
 
   std::unique_ptr<mp::Engine> engine = mp::Engine::Start(engineExe, block->name(), &error);
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   std::vector<uint32_t> frame = block->CopyFrame();
-  block->SetState(mp::kStateQuit);
+  block->SetState(kPreviewQuit);
   engine->WaitForEnd(1000);
 
   if (!mp::WriteBmp(outputPath, frame.data(), &error)) {

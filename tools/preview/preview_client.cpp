@@ -159,11 +159,11 @@ std::unique_ptr<Block> Block::Create(std::string* error) {
     Fail(error, "no free block name");
     return nullptr;
   }
-  if (ftruncate(block->fd_, kBlockSize) != 0) {
+  if (ftruncate(block->fd_, kPreviewBlockSize) != 0) {
     Fail(error, std::string("ftruncate: ") + std::strerror(errno));
     return nullptr;
   }
-  void* view = mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, block->fd_, 0);
+  void* view = mmap(nullptr, kPreviewBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, block->fd_, 0);
   if (view == MAP_FAILED) {
     Fail(error, std::string("mmap: ") + std::strerror(errno));
     return nullptr;
@@ -173,7 +173,7 @@ std::unique_ptr<Block> Block::Create(std::string* error) {
 }
 
 Block::~Block() {
-  if (view_) munmap(view_, kBlockSize);
+  if (view_) munmap(view_, kPreviewBlockSize);
   if (fd_ >= 0) {
     close(fd_);
     shm_unlink(("/" + name_).c_str());
@@ -189,60 +189,60 @@ uint32_t Block::Word(uint32_t at) const {
 void Block::SetWord(uint32_t at, uint32_t value) { std::memcpy(view_ + at, &value, 4); }
 
 uint32_t Block::State() const {
-  auto* word = reinterpret_cast<uint32_t*>(view_ + offset::kState);
+  auto* word = reinterpret_cast<uint32_t*>(view_ + kPreviewState);
   return std::atomic_ref<uint32_t>(*word).load(std::memory_order_acquire);
 }
 
 void Block::SetState(uint32_t value) {
-  auto* word = reinterpret_cast<uint32_t*>(view_ + offset::kState);
+  auto* word = reinterpret_cast<uint32_t*>(view_ + kPreviewState);
   std::atomic_ref<uint32_t>(*word).store(value, std::memory_order_seq_cst);
 }
 
 void Block::WriteHeader(uint32_t editorProcessId) {
-  std::memcpy(view_ + offset::kMagic, "MRPV", 4);
-  SetWord(offset::kVersion, kBlockVersion);
+  std::memcpy(view_ + kPreviewMagic, "MRPV", 4);
+  SetWord(kPreviewVersion, kPreviewVersionNumber);
   SetState(0);
-  SetWord(offset::kEditorProcessId, editorProcessId);
+  SetWord(kPreviewEditorProcessId, editorProcessId);
 }
 
 void Block::WriteRequest(const Request& r) {
-  SetWord(offset::kCameraX, r.cameraX);
-  SetWord(offset::kCameraY, r.cameraY);
-  SetWord(offset::kCameraAngle, r.cameraAngle);
-  SetWord(offset::kCeilingColour, r.ceilingColour);
-  SetWord(offset::kFloorColour, r.floorColour);
-  size_t entities = std::min<size_t>(r.entities.size(), 32);
-  SetWord(offset::kEntityCount, static_cast<uint32_t>(entities));
-  SetWord(offset::kSceneFlag, r.sceneFlag);
-  SetWord(offset::kFadeLevel, r.fadeLevel);
-  SetWord(offset::kLightingMode, r.lighting.mode);
-  SetWord(offset::kAmbientLevel, r.lighting.ambient);
-  SetWord(offset::kFlashlightOn, r.lighting.flashlightOn);
-  size_t lights = std::min<size_t>(r.lights.size(), 13);
-  SetWord(offset::kLightCount, static_cast<uint32_t>(lights));
-  SetWord(offset::kFlashlightRange, r.lighting.range);
-  SetWord(offset::kFlashlightIntensity, r.lighting.intensity);
-  SetWord(offset::kFlashlightCone, r.lighting.cone);
-  SetWord(offset::kLightTick, r.lightTick);
+  SetWord(kPreviewCameraX, r.cameraX);
+  SetWord(kPreviewCameraY, r.cameraY);
+  SetWord(kPreviewCameraAngle, r.cameraAngle);
+  SetWord(kPreviewCeilingColour, r.ceilingColour);
+  SetWord(kPreviewFloorColour, r.floorColour);
+  size_t entities = std::min<size_t>(r.entities.size(), kPreviewEntitySlots);
+  SetWord(kPreviewEntityCount, static_cast<uint32_t>(entities));
+  SetWord(kPreviewSceneFlag, r.sceneFlag);
+  SetWord(kPreviewFadeLevel, r.fadeLevel);
+  SetWord(kPreviewLightingMode, r.lighting.mode);
+  SetWord(kPreviewAmbientLevel, r.lighting.ambient);
+  SetWord(kPreviewFlashlightOn, r.lighting.flashlightOn);
+  size_t lights = std::min<size_t>(r.lights.size(), kPreviewLightSlots);
+  SetWord(kPreviewLightCount, static_cast<uint32_t>(lights));
+  SetWord(kPreviewFlashlightRange, r.lighting.range);
+  SetWord(kPreviewFlashlightIntensity, r.lighting.intensity);
+  SetWord(kPreviewFlashlightCone, r.lighting.cone);
+  SetWord(kPreviewLightTick, r.lightTick);
 
-  std::memcpy(view_ + offset::kMap, r.map.data(), 1024);
-  std::memset(view_ + offset::kEntities, 0, 32 * sizeof(Entity));
-  if (entities) std::memcpy(view_ + offset::kEntities, r.entities.data(), entities * sizeof(Entity));
-  std::memset(view_ + offset::kSubtitle, 0, 96);
-  std::memcpy(view_ + offset::kSubtitle, r.subtitle.data(), std::min<size_t>(r.subtitle.size(), 96));
-  std::memset(view_ + offset::kLights, 0, 13 * sizeof(Light));
-  if (lights) std::memcpy(view_ + offset::kLights, r.lights.data(), lights * sizeof(Light));
-  for (size_t i = 0; i < 1024; ++i) Put32(view_ + offset::kLightmap + 4 * i, r.lightmap[i]);
+  std::memcpy(view_ + kPreviewMap, r.map.data(), 1024);
+  std::memset(view_ + kPreviewEntities, 0, kPreviewEntitySlots * sizeof(Entity));
+  if (entities) std::memcpy(view_ + kPreviewEntities, r.entities.data(), entities * sizeof(Entity));
+  std::memset(view_ + kPreviewSubtitle, 0, kPreviewSubtitleBytes);
+  std::memcpy(view_ + kPreviewSubtitle, r.subtitle.data(), std::min<size_t>(r.subtitle.size(), kPreviewSubtitleBytes));
+  std::memset(view_ + kPreviewLights, 0, kPreviewLightSlots * sizeof(Light));
+  if (lights) std::memcpy(view_ + kPreviewLights, r.lights.data(), lights * sizeof(Light));
+  for (size_t i = 0; i < r.lightmap.size(); ++i) Put32(view_ + kPreviewLightmap + 4 * i, r.lightmap[i]);
 }
 
 void Block::WriteTextures(uint32_t generation, const uint32_t* texels) {
-  std::memcpy(view_ + offset::kTextures, texels, static_cast<size_t>(kTextureTexels) * 4);
-  SetWord(offset::kTextureGeneration, generation);
+  std::memcpy(view_ + kPreviewTextures, texels, static_cast<size_t>(kPreviewTextureTexels) * 4);
+  SetWord(kPreviewTextureGeneration, generation);
 }
 
-const uint32_t* Block::Frame() const { return reinterpret_cast<const uint32_t*>(view_ + offset::kFrame); }
+const uint32_t* Block::Frame() const { return reinterpret_cast<const uint32_t*>(view_ + kPreviewFrame); }
 
-std::vector<uint32_t> Block::CopyFrame() const { return std::vector<uint32_t>(Frame(), Frame() + kFramePixels); }
+std::vector<uint32_t> Block::CopyFrame() const { return std::vector<uint32_t>(Frame(), Frame() + kPreviewFramePixels); }
 
 // ---- Engine -----------------------------------------------------------------
 
@@ -305,7 +305,7 @@ bool Engine::WaitForEnd(int timeoutMs) {
 Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (uint32_t spins = 0;; ++spins) {
-    if (block.State() == kStateDone) return Outcome::kDone;
+    if (block.State() == kPreviewDone) return Outcome::kDone;
     // A short spin first: a frame takes a millisecond or two.
     if (spins < 20000) continue;
     if (engine.HasEnded()) return Outcome::kEngineEnded;
@@ -315,15 +315,15 @@ Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs) {
 }
 
 Outcome SendRequest(Block& block, Engine& engine, int timeoutMs) {
-  block.SetState(kStateRequest);
+  block.SetState(kPreviewRequest);
   return WaitForDone(block, engine, timeoutMs);
 }
 
 // ---- Output -----------------------------------------------------------------
 
 bool WriteBmp(const std::string& path, const uint32_t* pixels, std::string* error) {
-  Image image(kFrameWidth, kFrameHeight);
-  std::copy_n(pixels, kFramePixels, image.pixels.begin());
+  Image image(kScreenWidth, kScreenHeight);
+  std::copy_n(pixels, kPreviewFramePixels, image.pixels.begin());
   std::vector<uint8_t> bytes = EncodeBmp32(image);
   std::ofstream out(path, std::ios::binary);
   if (!out) return Fail(error, "cannot write " + path);

@@ -1,6 +1,7 @@
 // The editor side of the preview link: creates the shared block, starts the
 // engine with "--preview:NAME", writes requests and reads the frames back.
-// It knows only the block layout and the level file format, not the engine.
+// It knows only the block layout (preview/preview_block.h) and the level
+// file format, not the engine.
 #pragma once
 #include <sys/types.h>
 
@@ -11,51 +12,9 @@
 #include <vector>
 
 #include "app/screen_geometry.h"
+#include "preview/preview_block.h"
 
 namespace murok_preview {
-
-constexpr uint32_t kBlockSize = 1362408;
-constexpr uint32_t kBlockVersion = 2;
-constexpr uint32_t kStateRequest = 1;
-constexpr uint32_t kStateDone = 2;
-constexpr uint32_t kStateQuit = 3;
-
-// Byte offsets in the block.
-namespace offset {
-constexpr uint32_t kMagic = 0;
-constexpr uint32_t kVersion = 4;
-constexpr uint32_t kState = 8;
-constexpr uint32_t kEditorProcessId = 12;
-constexpr uint32_t kCameraX = 16;
-constexpr uint32_t kCameraY = 20;
-constexpr uint32_t kCameraAngle = 24;
-constexpr uint32_t kCeilingColour = 28;
-constexpr uint32_t kFloorColour = 32;
-constexpr uint32_t kEntityCount = 36;
-constexpr uint32_t kSceneFlag = 40;
-constexpr uint32_t kFadeLevel = 44;
-constexpr uint32_t kTextureGeneration = 48;
-constexpr uint32_t kLightingMode = 52;
-constexpr uint32_t kAmbientLevel = 56;
-constexpr uint32_t kFlashlightOn = 60;
-constexpr uint32_t kLightCount = 64;
-constexpr uint32_t kFlashlightRange = 68;
-constexpr uint32_t kFlashlightIntensity = 72;
-constexpr uint32_t kFlashlightCone = 76;
-constexpr uint32_t kLightTick = 84;
-constexpr uint32_t kMap = 0x80;
-constexpr uint32_t kEntities = 0x480;
-constexpr uint32_t kSubtitle = 0x780;
-constexpr uint32_t kTextures = 0x7E0;
-constexpr uint32_t kFrame = 0x1007E0;
-constexpr uint32_t kLights = 0x14B7E0;
-constexpr uint32_t kLightmap = 0x14B9E8;
-}  // namespace offset
-
-constexpr int kFrameWidth = kScreenWidth;
-constexpr int kFrameHeight = kScreenHeight;
-constexpr int kFramePixels = kFrameWidth * kFrameHeight;
-constexpr int kTextureTexels = 16 * 128 * 128;  // 16 slots of 128 by 128
 
 // Records with the layout of the level file and the block.
 struct Entity {
