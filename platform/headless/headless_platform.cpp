@@ -64,11 +64,22 @@ void HeadlessSetClock(uint32_t ticks) { g.clock = ticks; }
 uint32_t HeadlessFramesPresented() { return g.framesPresented; }
 const uint32_t* HeadlessPresentedFrame() { return g.frame; }
 uint64_t HeadlessFrameHash(const uint32_t* pixels) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  constexpr uint64_t kPrimeSquared = kPrime * kPrime;
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
   uint64_t h = 0xcbf29ce484222325ull;
-  for (uint32_t i = 0; i < kScreenPixels * 4u; ++i) {
-    h ^= bytes[i];
-    h *= 0x100000001b3ull;
+  // The bytes one after another, four to a pixel. A pixel's fourth byte is
+  // almost always 0, and for a 0 the step is only the multiplication, which
+  // folds into the one before: a quarter fewer steps in the hash's one chain.
+  for (uint32_t i = 0; i < kScreenPixels * 4u; i += 4) {
+    h = (h ^ bytes[i]) * kPrime;
+    h = (h ^ bytes[i + 1]) * kPrime;
+    if (bytes[i + 3] == 0) {
+      h = (h ^ bytes[i + 2]) * kPrimeSquared;
+    } else {
+      h = (h ^ bytes[i + 2]) * kPrime;
+      h = (h ^ bytes[i + 3]) * kPrime;
+    }
   }
   return h;
 }

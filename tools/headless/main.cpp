@@ -27,8 +27,8 @@
 #include "app/screen_geometry.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
-#include "app/text1251.h"
 #include "tools/headless/input_script.h"
+#include "tools/headless/trace_writer.h"
 #include "tools/level/file_io.h"
 #include "murok_version.h"
 #include "platform/headless/headless.h"
@@ -56,10 +56,8 @@ struct Runner {
   Options options;
   std::vector<ScriptEvent> events;  // sorted by frame, file order kept within a frame
   size_t nextEvent = 0;
-  FILE* trace = nullptr;
-  bool traceIsStdout = false;
+  bool tracing = false;
   bool firstDrain = true;
-  std::string line;  // the trace line being built; reused
 };
 Runner gRunner;
 
@@ -69,6 +67,7 @@ constexpr char kUsage[] =
     "       murok-headless --help | --version\n";
 
 [[noreturn]] void Fail(const std::string& message) {
+  TraceFinish();  // the frames run so far stay in the trace
   std::fprintf(stderr, "murok-headless: %s\n", message.c_str());
   std::exit(2);
 }
@@ -135,132 +134,6 @@ std::vector<ScriptEvent> ReadScript(const std::string& path) {
   return events;
 }
 
-// ---- The trace -------------------------------------------------------------------
-
-// A JSON string of Windows-1251 bytes, at most max bytes or up to a zero.
-void AppendString(std::string& out, const char* bytes, size_t max) {
-  out += '"';
-  for (size_t i = 0; i < max && bytes[i] != 0; ++i) {
-    uint8_t b = static_cast<uint8_t>(bytes[i]);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += static_cast<char>(b);
-    } else if (b < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", b);
-      out += esc;
-    } else {
-      const uint32_t cp = text1251::ToCodePoint(b);
-      char utf8[3];
-      out.append(utf8, text1251::EncodeUtf8(cp != 0 ? cp : 0xFFFD, utf8));  // 0x98 has no character
-    }
-  }
-  out += '"';
-}
-
-void AppendKey(std::string& out, const char* key) {
-  if (out.size() > 1) out += ',';
-  out += '"';
-  out += key;
-  out += "\":";
-}
-
-void Field(std::string& out, const char* key, int64_t v) {
-  AppendKey(out, key);
-  out += std::to_string(v);
-}
-
-void WriteTraceLine(uint32_t frame) {
-  const EngineState& e = gEngine;
-  std::string& s = gRunner.line;
-  s.clear();
-  s += '{';
-  Field(s, "frame", frame);
-  Field(s, "x", e.player.x);
-  Field(s, "y", e.player.y);
-  Field(s, "angle", e.player.angle);
-  Field(s, "weapon", e.stats.weapon);
-  Field(s, "health", e.stats.health);
-  Field(s, "ammo", e.stats.ammo);
-  Field(s, "score", e.stats.score);
-  Field(s, "keys", e.stats.keys);
-  Field(s, "fireCooldown", e.stats.fireCooldown);
-  Field(s, "muzzleTimer", e.stats.muzzleTimer);
-  Field(s, "damageFlash", e.stats.damageFlash);
-  Field(s, "dead", e.stats.dead);
-  Field(s, "paused", e.input.paused);
-  Field(s, "running", e.shell.running);
-  Field(s, "weaponsEnabled", e.settings.weaponsEnabled);
-  Field(s, "weaponsShown", e.settings.weaponsShown);
-  Field(s, "crosshairShown", e.settings.crosshairShown);
-  Field(s, "infoHud", e.settings.infoHud);
-  Field(s, "minimapShown", e.settings.minimapShown);
-  Field(s, "lightingMode", e.light.LightingMode);
-  Field(s, "flashlightOn", e.light.flashlightOn);
-  Field(s, "lightTick", e.light.lightTick);
-  Field(s, "phase", e.transition.phase);
-  Field(s, "fadeStep", e.transition.fadeStep);
-  Field(s, "lastCell", e.transition.lastCell);
-  Field(s, "cannotLoadTimer", e.transition.cannotLoadTimer);
-  Field(s, "playing", e.scene.playing);
-  Field(s, "sceneTick", e.scene.tick);
-  Field(s, "nextEvent", e.scene.nextEvent);
-  Field(s, "subtitle", e.scene.subtitle);
-  Field(s, "fadeLevel", e.scene.fadeLevel);
-  AppendKey(s, "message");
-  AppendString(s, e.message.messageText, sizeof e.message.messageText);
-  Field(s, "messageTimer", e.message.messageTimer);
-  Field(s, "messageColour", e.message.messageColour);
-  AppendKey(s, "level");
-  AppendString(s, e.world.levelPath, sizeof e.world.levelPath);
-
-  AppendKey(s, "sounds");
-  s += '[';
-  const HeadlessSoundCall* calls = HeadlessSoundCalls();
-  for (int i = 0; i < HeadlessSoundCallCount(); ++i) {
-    if (i > 0) s += ',';
-    if (calls[i].path[0] == 0) {
-      s += "{\"stop\":1}";
-    } else {
-      s += "{\"play\":";
-      AppendString(s, calls[i].path, sizeof calls[i].path);
-      s += ",\"loop\":";
-      s += (calls[i].flags & kSndLoop) ? '1' : '0';
-      s += '}';
-    }
-  }
-  s += ']';
-
-  AppendKey(s, "entities");
-  s += '[';
-  int32_t count = std::clamp(e.entities.count, 0, static_cast<int32_t>(kMaxEntities));
-  for (int32_t i = 0; i < count; ++i) {
-    if (i > 0) s += ',';
-    const EntityRecord& r = e.entities.records[i];
-    s += '[' + std::to_string(r.x) + ',' + std::to_string(r.y) + ',' + std::to_string(r.texture) + ',' +
-         std::to_string(e.entityState.kind[i]) + ',' + std::to_string(e.entityState.health[i]) + ',' +
-         std::to_string(e.entityState.state[i]) + ',' + std::to_string(e.entityState.timer[i]) + ']';
-  }
-  s += ']';
-
-  AppendKey(s, "grid");
-  s += '"';
-  static const char kHex[] = "0123456789abcdef";
-  for (uint8_t cell : e.world.grid.cells) {
-    s += kHex[cell >> 4];
-    s += kHex[cell & 15];
-  }
-  s += '"';
-
-  AppendKey(s, "hash");
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "\"%016llx\"",
-                static_cast<unsigned long long>(HeadlessFrameHash(HeadlessPresentedFrame())));
-  s += hash;
-  s += "}\n";
-  std::fwrite(s.data(), 1, s.size(), gRunner.trace);
-}
-
 // The presented frame in the layout of screenshot.bmp. A shot that cannot
 // be written ends the run with exit code 2, like any file the runner cannot open.
 void WriteShot(const std::string& path) {
@@ -298,20 +171,14 @@ void BeforeDrain() {
 
 void FrameFinished() {
   uint32_t frame = HeadlessFramesPresented();
-  if (gRunner.trace) WriteTraceLine(frame);
+  if (gRunner.tracing) TraceFrame(frame);
   for (const Shot& s : gRunner.options.shots)
     if (s.frame == frame) WriteShot(s.path);
   HeadlessClearSoundCalls();
   if (frame >= gRunner.options.frames) HeadlessRequestQuit();
 }
 
-void BeforeExit(uint32_t) {
-  if (gRunner.trace) {
-    std::fflush(gRunner.trace);
-    if (!gRunner.traceIsStdout) std::fclose(gRunner.trace);
-    gRunner.trace = nullptr;
-  }
-}
+void BeforeExit(uint32_t) { TraceFinish(); }
 
 // What the game's own parser takes for its first argument.
 bool IsPreviewLaunch(const std::vector<std::string>& args) {
@@ -332,12 +199,13 @@ int main(int argc, char** argv) {
   for (Shot& s : r.options.shots) s.path = std::filesystem::absolute(s.path).string();
   if (!r.options.tracePath.empty()) {
     if (r.options.tracePath == "-") {
-      r.trace = stdout;
-      r.traceIsStdout = true;
+      TraceStart(stdout, false);
     } else {
-      r.trace = std::fopen(r.options.tracePath.c_str(), "wb");
-      if (!r.trace) Fail("cannot write the trace " + r.options.tracePath + ": " + std::strerror(errno));
+      FILE* trace = std::fopen(r.options.tracePath.c_str(), "wb");
+      if (!trace) Fail("cannot write the trace " + r.options.tracePath + ": " + std::strerror(errno));
+      TraceStart(trace, true);
     }
+    r.tracing = true;
   }
   if (!r.options.dir.empty() && chdir(r.options.dir.c_str()) != 0)
     Fail("cannot change to the directory " + r.options.dir + ": " + std::strerror(errno));
