@@ -9,6 +9,7 @@
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
 #include "render/sprites.h"
+#include "render/view_pick.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -120,7 +121,7 @@ Ray SetUpRay(const EngineState& g, int c) {
 // kFromInside: the ray starts inside the grid, so counting the steps left to
 // the border stands in for testing both coordinates at each step.
 template <bool kFromInside>
-inline bool MarchRay(Ray& r, const MapGrid& grid) {
+inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t* glassCell) {
   int32_t leftX = r.stepX > 0 ? 31 - r.mx : r.mx;
   int32_t leftY = r.stepY > 0 ? 31 - r.my : r.my;
   bool glassSeen = false;
@@ -142,6 +143,7 @@ inline bool MarchRay(Ray& r, const MapGrid& grid) {
     if (tile == kTileGlass) {
       if (!glassSeen) {
         glassSeen = true;
+        if (glassCell) *glassCell = r.my * 32 + r.mx;  // only the editor's pick asks
         const Slice gs = MeasureSlice(r, FaceDistance(r), r.face);
         GlassColumns& glass = gEngine.glass;
         const int c = r.column;
@@ -163,8 +165,9 @@ inline bool MarchRay(Ray& r, const MapGrid& grid) {
   return glassSeen;
 }
 
-inline bool MarchRay(Ray& r, const MapGrid& grid) {
-  return (static_cast<uint32_t>(r.mx | r.my) <= 31u) ? MarchRay<true>(r, grid) : MarchRay<false>(r, grid);
+inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t* glassCell = nullptr) {
+  return (static_cast<uint32_t>(r.mx | r.my) <= 31u) ? MarchRay<true>(r, grid, glassCell)
+                                                     : MarchRay<false>(r, grid, glassCell);
 }
 
 // value into the n entries of a per-column record from column c. Nearly every
@@ -340,4 +343,20 @@ void BuildRenderTextures() {
     }
   }
   BuildSpriteBounds(g.renderTextures.sprites);
+}
+
+ColumnWallHit MarchColumnForPick(int32_t x) {
+  EngineState& g = gEngine;
+  Ray r = SetUpRay(g, x);
+  ColumnWallHit hit;
+  hit.glassCell = -1;
+  MarchRay(r, g.world.grid, &hit.glassCell);
+  const Slice s = MeasureSlice(r, FaceDistance(r), r.face);
+  hit.cellX = r.mx;
+  hit.cellY = r.my;
+  hit.face = r.face;
+  hit.tile = r.tile;
+  hit.top = s.top;
+  hit.bottom = s.bottom;
+  return hit;
 }

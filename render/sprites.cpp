@@ -7,6 +7,7 @@
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
 #include "render/raycaster.h"
+#include "render/view_pick.h"
 #include "world/tile_codes.h"
 
 namespace {
@@ -282,6 +283,39 @@ void DrawSprites(SpritePass pass) {
   if (pass == SpritePass::kBeforeGlass) {
     for (uint8_t& shaded : shades.shaded) shaded = 0;
   }
+}
+
+// The sprite drawn last at (x, y): both passes in the frame's order, each
+// sprite placed, clipped and read as DrawSprites does.
+int32_t SpriteAtPixel(int32_t x, int32_t y) {
+  EngineState& g = gEngine;
+  const int32_t count = g.entities.count;
+  if (count <= 0 || x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return -1;
+  const int32_t px = g.player.x;
+  const int32_t py = g.player.y;
+  const int32_t r = (512 - g.player.angle) & 511;
+  const int32_t C = g.tables.CosTable[r];
+  const int32_t S = g.tables.SinTable[r];
+  SortSprites(px, py);
+  int32_t top = -1;
+  const SpritePass passes[2] = {SpritePass::kBehindGlass, SpritePass::kBeforeGlass};
+  for (const SpritePass pass : passes) {
+    for (int32_t n = 0; n < count; ++n) {
+      const int32_t index = g.SpriteOrder[n];
+      const EntityRecord& e = g.entities.records[index];
+      if (e.texture == 0) continue;
+      SpriteSpan s;
+      if (!PlaceSprite(e, px, py, C, S, pass, s) || x < s.x0 || x > s.x1) continue;
+      SpriteColumn c;
+      if (!SpriteColumnAt(s, g.glass.depth, g.WallDepth, x, c)) continue;
+      const int32_t k = y - s.top;
+      if (k < c.from || k > c.to) continue;
+      const uint32_t v = (static_cast<uint32_t>(k) * static_cast<uint32_t>(s.step)) >> 16;
+      const uint32_t texel = s.texture[c.u * 128 + (v & 127u)];
+      if (texel != kTransparentTexel) top = index;
+    }
+  }
+  return top;
 }
 
 void BuildSpriteBounds(SpriteBounds& bounds) {
