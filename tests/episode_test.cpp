@@ -56,24 +56,26 @@ int ScriptFrames(const std::string& script) {
   return at == std::string::npos ? 0 : std::atoi(first.c_str() + at + 2);
 }
 
-TEST(Episode, PlayedFromTheFirstFrameToTheEnding) {
-  if (!EpisodeBuilt()) GTEST_SKIP() << "the demo episode is not built in " << kGameDir;
-  const std::string script = kEpisodeDir + "/play.txt";
-  const int frames = ScriptFrames(script);
-  ASSERT_GT(frames, 0) << script << " does not say how many frames it plays";
-
-  ScopedWorkDir work;
-  const std::string trace = work.path() + "/trace.jsonl";
+// Plays the script in the headless runner and returns the trace's lines.
+std::vector<std::string> PlayScript(const std::string& script, int frames, const std::string& work) {
+  const std::string trace = work + "/trace.jsonl";
   ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, {"--frames", std::to_string(frames), "--input", script,
                                                     "--trace", trace, "--dir", kGameDir});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> lines;
   std::ifstream in(trace);
-  std::string line, last;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The trace of a run that plays the whole episode, from the opening scene
+// in the courtyard to the end of the tower's closing scene.
+void ExpectPlayedToTheEnding(const std::vector<std::string>& trace, int frames) {
+  std::string last;
   std::vector<std::string> levels;  // in the order first met
   int count = 0;
   bool openingOver = false, endingShown = false, endingOver = false;
-  while (std::getline(in, line)) {
+  for (const std::string& line : trace) {
     ++count;
     const std::string level = LevelOf(line);
     if (levels.empty() || levels.back() != level) levels.push_back(level);
@@ -103,6 +105,133 @@ TEST(Episode, PlayedFromTheFirstFrameToTheEnding) {
   EXPECT_TRUE(endingOver) << "the closing scene did not end";
   EXPECT_GT(Field(last, "health"), 0);
   EXPECT_GE(Field(last, "keys"), 4) << "a key along the route was missed";
+}
+
+TEST(Episode, PlayedFromTheFirstFrameToTheEnding) {
+  if (!EpisodeBuilt()) GTEST_SKIP() << "the demo episode is not built in " << kGameDir;
+  const std::string script = kEpisodeDir + "/play.txt";
+  const int frames = ScriptFrames(script);
+  ASSERT_GT(frames, 0) << script << " does not say how many frames it plays";
+  ScopedWorkDir work;
+  ExpectPlayedToTheEnding(PlayScript(script, frames, work.path()), frames);
+}
+
+// ---- With a pad --------------------------------------------------------------------
+
+struct KeyEvent {
+  int frame;
+  std::string key;
+  bool down;
+};
+
+std::vector<KeyEvent> ReadKeyScript(const std::string& path) {
+  std::vector<KeyEvent> events;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    char key[16], state[8];
+    int frame = 0;
+    if (std::sscanf(line.c_str(), "%d %15s %7s", &frame, key, state) == 3)
+      events.push_back({frame, key, std::string(state) == "down"});
+  }
+  return events;
+}
+
+// The pause menu with a pad, and the same with keys: opened, its choice
+// moved down twice and up twice (nothing for keys), item 1 chosen with A
+// (which also takes the knife, as the key 1 does), then the pistol again.
+// Frames from the start of the passage.
+struct PassageStep {
+  int frame;
+  const char* pad;
+  const char* keys;
+};
+const PassageStep kPausePassage[] = {
+    {0, "pad start down", "ESC down"}, {1, "pad start up", "ESC up"},     {3, "pad dpdown down", nullptr},
+    {4, "pad dpdown up", nullptr},     {5, "pad dpdown down", nullptr},   {6, "pad dpdown up", nullptr},
+    {7, "pad dpup down", nullptr},     {8, "pad dpup up", nullptr},       {9, "pad dpup down", nullptr},
+    {10, "pad dpup up", nullptr},      {11, "pad a down", "1 down"},      {12, "pad a up", "1 up"},
+    {13, "pad x down", "2 down"},      {14, "pad x up", "2 up"},
+};
+constexpr int kPassageFrames = 15;
+
+// The key script with the pause passage at frame at, written for keys and
+// for a pad: the walking keys as the left stick, the turning keys as the
+// right stick (both held: the stick in the middle, as both keys cancel), E
+// as A, Ctrl as the right trigger.
+void WriteScripts(const std::vector<KeyEvent>& events, int at, const std::string& keysPath,
+                  const std::string& padPath) {
+  std::ofstream keys(keysPath), pad(padPath);
+  bool held[4] = {};  // W, S, LEFT, RIGHT
+  auto stick = [&](int frame, bool vertical) {
+    int value = vertical ? (held[0] ? -32768 : 0) + (held[1] ? 32767 : 0)
+                         : (held[2] ? -32768 : 0) + (held[3] ? 32767 : 0);
+    pad << frame << " pad " << (vertical ? "lefty " : "rightx ") << value << "\n";
+  };
+  bool passageWritten = false;
+  auto passage = [&]() {
+    for (const PassageStep& p : kPausePassage) {
+      pad << at + p.frame << ' ' << p.pad << "\n";
+      if (p.keys) keys << at + p.frame << ' ' << p.keys << "\n";
+    }
+    passageWritten = true;
+  };
+  for (const KeyEvent& e : events) {
+    if (!passageWritten && e.frame >= at) passage();
+    const int frame = e.frame >= at ? e.frame + kPassageFrames : e.frame;
+    keys << frame << ' ' << e.key << (e.down ? " down\n" : " up\n");
+    const char* const sticks[] = {"W", "S", "LEFT", "RIGHT"};
+    for (int k = 0; k < 4; ++k)
+      if (e.key == sticks[k]) {
+        held[k] = e.down;
+        stick(frame, k < 2);
+      }
+    if (e.key == "E") pad << frame << " pad a " << (e.down ? "down" : "up") << "\n";
+    if (e.key == "CTRL") pad << frame << " pad righttrigger " << (e.down ? 32767 : 0) << "\n";
+  }
+  if (!passageWritten) passage();
+}
+
+// The first frame after the first key press with no key held for a while.
+int QuietFrame(const std::vector<KeyEvent>& events) {
+  int heldCount = 0;
+  for (size_t i = 0; i + 1 < events.size(); ++i) {
+    heldCount += events[i].down ? 1 : -1;
+    if (heldCount == 0 && events[i + 1].frame - events[i].frame > kPassageFrames + 5) return events[i].frame + 2;
+  }
+  return events.empty() ? 1 : events.back().frame + 2;
+}
+
+TEST(Episode, PlayedToTheEndingWithAPadAlone) {
+  if (!EpisodeBuilt()) GTEST_SKIP() << "the demo episode is not built in " << kGameDir;
+  const std::string script = kEpisodeDir + "/play.txt";
+  const int frames = ScriptFrames(script) + kPassageFrames;
+  const std::vector<KeyEvent> events = ReadKeyScript(script);
+  ASSERT_FALSE(events.empty());
+  for (const KeyEvent& e : events)
+    ASSERT_TRUE(e.key == "W" || e.key == "S" || e.key == "LEFT" || e.key == "RIGHT" || e.key == "E" ||
+                e.key == "CTRL")
+        << "no pad event written for the key " << e.key;
+  const int at = QuietFrame(events);
+
+  ScopedWorkDir work;
+  const std::string keysScript = work.path() + "/play-keys.txt", padScript = work.path() + "/play-pad.txt";
+  WriteScripts(events, at, keysScript, padScript);
+  std::ifstream padIn(padScript);
+  for (std::string line; std::getline(padIn, line);)
+    ASSERT_NE(line.find(" pad "), std::string::npos) << "not a pad event: " << line;
+
+  const std::vector<std::string> withPad = PlayScript(padScript, frames, work.path());
+  ExpectPlayedToTheEnding(withPad, frames);
+  ASSERT_EQ(static_cast<int>(withPad.size()), frames);
+  for (int f = at; f < at + 11; ++f) EXPECT_EQ(Field(withPad[f - 1], "paused"), 1) << "frame " << f;
+  EXPECT_EQ(Field(withPad[at + 10], "paused"), 0) << "A on the first item did not continue";
+
+  // Frame for frame what the keys do, pictures included.
+  const std::vector<std::string> withKeys = PlayScript(keysScript, frames, work.path());
+  ASSERT_EQ(withKeys.size(), withPad.size());
+  for (size_t i = 0; i < withPad.size(); ++i)
+    ASSERT_EQ(withPad[i], withKeys[i]) << "the pad run differs from the key run in frame " << i + 1;
 }
 
 // ---- Light -------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/input/key_map.h"
+
 struct HeadlessSoundCall {
   char path[260];  // empty for a stop
   uint32_t flags;
@@ -12,6 +14,13 @@ struct HeadlessSoundCall {
 void HeadlessReset();                      // clock 0, no key held, focus on, nothing presented
 void HeadlessSetCommandLine(const char* commandLine);
 void HeadlessSetKey(int virtualKey, bool held);
+// The player's key map (HeadlessReset puts back the default one).
+void HeadlessSetKeyMap(const KeyMap& map);
+// A pad's buttons and axes (pad 0..3, SDL's numbering and ranges); the first
+// event of a pad plugs it in, and the pad mapper hears it at once.
+void HeadlessSetPadButton(int pad, int button, bool held);
+void HeadlessSetPadAxis(int pad, int axis, int16_t value);
+void HeadlessUnplugPad(int pad);
 void HeadlessSetFocus(bool focused);
 void HeadlessCloseWindow();                // the user closes the window (WM_DESTROY path)
 void HeadlessRequestQuit();                // the next drain meets WM_QUIT

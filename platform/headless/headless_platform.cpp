@@ -7,6 +7,7 @@
 
 #include "app/screen_geometry.h"
 #include "platform/headless/headless.h"
+#include "platform/input/input_map.h"
 #include "platform/platform.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int kMaxSoundCalls = 256;
 struct HeadlessState {
   uint32_t clock = 0;
   bool keys[256] = {};
+  PadState pads[kMaxPads] = {};
   bool focused = true;
   bool quitPending = false;
   int32_t* runningFlag = nullptr;
@@ -41,6 +43,8 @@ void HeadlessReset() {
   const char* cl = g.commandLine;
   g.clock = 0;
   std::memset(g.keys, 0, sizeof g.keys);
+  std::memset(g.pads, 0, sizeof g.pads);
+  ResetGameInput();
   g.focused = true;
   g.quitPending = false;
   g.framesPresented = 0;
@@ -54,6 +58,22 @@ void HeadlessReset() {
 }
 void HeadlessSetCommandLine(const char* commandLine) { g.commandLine = commandLine; }
 void HeadlessSetKey(int virtualKey, bool held) { g.keys[virtualKey & 0xFF] = held; }
+void HeadlessSetKeyMap(const KeyMap& map) { GameInput().keys = map; }
+void HeadlessSetPadButton(int pad, int button, bool held) {
+  if (pad < 0 || pad >= kMaxPads || button < 0 || button >= kPadButtonCount) return;
+  g.pads[pad].buttons[button] = held;
+  PadUpdate(GameInput().pads, pad, g.pads[pad], GamePadContext());
+}
+void HeadlessSetPadAxis(int pad, int axis, int16_t value) {
+  if (pad < 0 || pad >= kMaxPads || axis < 0 || axis >= kPadAxisCount) return;
+  g.pads[pad].axes[axis] = value;
+  PadUpdate(GameInput().pads, pad, g.pads[pad], GamePadContext());
+}
+void HeadlessUnplugPad(int pad) {
+  if (pad < 0 || pad >= kMaxPads) return;
+  g.pads[pad] = PadState {};
+  PadDisconnect(GameInput().pads, pad);
+}
 void HeadlessSetFocus(bool focused) { g.focused = focused; }
 void HeadlessCloseWindow() {
   if (g.runningFlag) *g.runningFlag = 0;
@@ -112,6 +132,7 @@ PlatformHandle PlatformGetDC(PlatformHandle) { return &gDcToken; }
 void PlatformReleaseDC(PlatformHandle, PlatformHandle) {}
 int PlatformDrainMessages() {
   if (g.beforeDrain) g.beforeDrain();
+  RefreshPads();
   if (g.quitPending) {
     g.quitPending = false;
     return 0;
@@ -127,8 +148,7 @@ void PlatformFrameFinished() {
 }
 
 int16_t PlatformAsyncKeyState(int virtualKey) {
-  if (virtualKey < 0 || virtualKey > 255) return 0;
-  return g.keys[virtualKey] ? static_cast<int16_t>(0x8000) : 0;
+  return MappedKeyState(virtualKey, [](int key) { return key >= 0 && key < 256 && g.keys[key]; });
 }
 PlatformHandle PlatformForegroundWindow() { return g.focused ? &gWindowToken : kNoHandle; }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/input.h"
+#include "platform/input/pad_map.h"
 
 bool ParseFrame(const std::string& text, uint32_t* out) {
   if (text.empty() || text.size() > 9) return false;
@@ -40,6 +41,21 @@ int KeyCode(const std::string& name) {
 }
 
 namespace {
+// A decimal -32768..32767 with an optional minus sign.
+bool ParseAxisValue(const std::string& text, int* out) {
+  size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == start || text.size() - start > 5) return false;
+  int v = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  v = start == 1 ? -v : v;
+  if (v < -32768 || v > 32767) return false;
+  *out = v;
+  return true;
+}
+
 std::vector<std::string> SplitWords(const std::string& s) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -78,12 +94,24 @@ bool ParseInputScript(const std::string& script, std::vector<ScriptEvent>& event
       e.kind = EventKind::Close;
     } else if (w.size() == 3 && w[1] == "focus" && (w[2] == "off" || w[2] == "on")) {
       e.kind = w[2] == "off" ? EventKind::FocusOff : EventKind::FocusOn;
+    } else if (w.size() == 4 && w[1] == "pad") {
+      if (w[3] == "down" || w[3] == "up") {
+        e.key = PadButtonByName(w[2].c_str());
+        if (e.key < 0) return bad("unknown pad button " + w[2]);
+        e.kind = w[3] == "down" ? EventKind::PadDown : EventKind::PadUp;
+      } else {
+        e.key = PadAxisByName(w[2].c_str());
+        if (e.key < 0) return bad("unknown pad button or axis " + w[2]);
+        if (!ParseAxisValue(w[3], &e.value)) return bad("expected an axis value from -32768 to 32767");
+        e.kind = EventKind::PadAxis;
+      }
     } else if (w.size() == 3 && (w[2] == "down" || w[2] == "up")) {
       e.key = KeyCode(w[1]);
       if (e.key < 0) return bad("unknown key " + w[1]);
       e.kind = w[2] == "down" ? EventKind::KeyDown : EventKind::KeyUp;
     } else {
-      return bad("expected 'F KEY down', 'F KEY up', 'F focus off', 'F focus on' or 'F close'");
+      return bad("expected 'F KEY down', 'F KEY up', 'F focus off', 'F focus on', 'F close', "
+                 "'F pad BUTTON down', 'F pad BUTTON up' or 'F pad AXIS VALUE'");
     }
     events.push_back(e);
   }

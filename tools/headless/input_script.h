@@ -1,5 +1,7 @@
 // The input script of murok-headless: one event per line,
 //   F KEY down | F KEY up | F focus off | F focus on | F close
+//   F pad BUTTON down | F pad BUTTON up | F pad AXIS VALUE
+// (BUTTON and AXIS by SDL's game controller names, VALUE -32768..32767)
 // with F the frame (from 1) before which the event takes effect; blank lines
 // and lines starting with '#' are skipped.
 #pragma once
@@ -7,12 +9,13 @@
 #include <string>
 #include <vector>
 
-enum class EventKind { KeyDown, KeyUp, FocusOff, FocusOn, Close };
+enum class EventKind { KeyDown, KeyUp, FocusOff, FocusOn, Close, PadDown, PadUp, PadAxis };
 
 struct ScriptEvent {
   uint32_t frame;
   EventKind kind;
-  int key;
+  int key;      // the virtual key, or the pad's button or axis
+  int value;    // a pad axis's value
 };
 
 // A positive decimal frame number of at most 9 digits.

@@ -2,7 +2,7 @@
 // backend (virtual clock, scripted keys, no window) and reports each frame.
 //
 //   murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]...
-//                  [--dir DIR] [--] [game arguments...]
+//                  [--keys FILE] [--dir DIR] [--] [game arguments...]
 //
 // Exit codes: 0 when frame N has been presented or the game ended itself
 // first; 2 for a bad option, a bad input script, a file that cannot be
@@ -32,6 +32,7 @@
 #include "tools/level/file_io.h"
 #include "murok_version.h"
 #include "platform/headless/headless.h"
+#include "platform/input/key_map.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
 #include "tools/headless/input_script.h"
@@ -47,6 +48,7 @@ struct Options {
   uint32_t frames = 1;
   std::string inputPath;
   std::string tracePath;
+  std::string keysPath;
   std::vector<Shot> shots;
   std::string dir;
   std::vector<std::string> gameArgs;
@@ -63,7 +65,7 @@ Runner gRunner;
 
 constexpr char kUsage[] =
     "usage: murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]... "
-    "[--dir DIR] [--] [game arguments...]\n"
+    "[--keys FILE] [--dir DIR] [--] [game arguments...]\n"
     "       murok-headless --help | --version\n";
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -99,6 +101,8 @@ Options ParseOptions(int argc, char** argv) {
       if (!ParseFrame(v, &o.frames)) BadUsage("--frames: not a positive frame count: " + v);
     } else if (a == "--input") {
       o.inputPath = value("--input");
+    } else if (a == "--keys") {
+      o.keysPath = value("--keys");
     } else if (a == "--trace") {
       o.tracePath = value("--trace");
     } else if (a == "--shot") {
@@ -134,6 +138,17 @@ std::vector<ScriptEvent> ReadScript(const std::string& path) {
   return events;
 }
 
+void ReadKeyMap(const std::string& path, KeyMap& map) {
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead)
+    Fail("the key map " + path + " " + readError);
+  std::vector<KeyMapError> errors;
+  ParseKeyMap(std::string(bytes.begin(), bytes.end()), map, errors);
+  for (const KeyMapError& e : errors)
+    std::fprintf(stderr, "%s:%d:%d: %s\n", path.c_str(), e.line, e.column, e.message.c_str());
+}
+
 // The presented frame in the layout of screenshot.bmp. A shot that cannot
 // be written ends the run with exit code 2, like any file the runner cannot open.
 void WriteShot(const std::string& path) {
@@ -165,6 +180,9 @@ void BeforeDrain() {
       case EventKind::FocusOff: HeadlessSetFocus(false); break;
       case EventKind::FocusOn: HeadlessSetFocus(true); break;
       case EventKind::Close: HeadlessCloseWindow(); break;
+      case EventKind::PadDown: HeadlessSetPadButton(0, e.key, true); break;
+      case EventKind::PadUp: HeadlessSetPadButton(0, e.key, false); break;
+      case EventKind::PadAxis: HeadlessSetPadAxis(0, e.key, static_cast<int16_t>(e.value)); break;
     }
   }
 }
@@ -194,6 +212,9 @@ int main(int argc, char** argv) {
   Runner& r = gRunner;
   r.options = ParseOptions(argc, argv);
   if (!r.options.inputPath.empty()) r.events = ReadScript(r.options.inputPath);
+  // Like the game with its keys.txt: bad lines are reported, the rest holds.
+  KeyMap keyMap = DefaultKeyMap();
+  if (!r.options.keysPath.empty()) ReadKeyMap(r.options.keysPath, keyMap);
 
   // Paths given to the runner are taken from where it was started, before --dir.
   for (Shot& s : r.options.shots) s.path = std::filesystem::absolute(s.path).string();
@@ -215,6 +236,7 @@ int main(int argc, char** argv) {
   ResetEngineState();
   HeadlessReset();
   HeadlessSetCommandLine(commandLine.c_str());
+  if (!r.options.keysPath.empty()) HeadlessSetKeyMap(keyMap);
   if (IsPreviewLaunch(r.options.gameArgs))
     Fail("preview mode needs the level editor's shared memory; it cannot run headless");
   ResetEngineState();
