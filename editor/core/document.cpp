@@ -80,6 +80,12 @@ void Document::Reset(LevelData level, std::string path) {
 
 void Document::New() { Reset(NewLevelData(), std::string()); }
 
+void Document::Recover(LevelData level, std::string path) {
+  Reset(std::move(level), std::move(path));
+  cleanIndex_ = SIZE_MAX;
+  Notify(kFileChanged);
+}
+
 bool Document::Open(const std::string& path, std::string& error) {
   LevelData read;
   if (!OpenLevelFile(path, read, error)) return false;

@@ -61,6 +61,9 @@ class Document {
   // Saves to path (.lvl or .dat by its extension) and takes it as the
   // document's path. On failure nothing changes and the old file is whole.
   bool SaveAs(const std::string& path, std::string& error);
+  // Takes a level recovered after a crash: its path, an empty history, and
+  // the unsaved mark (the work is not in the file).
+  void Recover(LevelData level, std::string path);
   // Saves to the document's own path.
   bool Save(std::string& error) { return SaveAs(path_, error); }
 

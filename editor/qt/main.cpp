@@ -23,8 +23,12 @@ const char kHelp[] =
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
-    "Exit status: 0 when the editor was closed, 1 when FILE cannot be opened,\n"
-    "2 on a usage error.\n";
+    "When FILE cannot be opened, a dialog (and the standard error) says why and\n"
+    "the editor starts with a new level. Unsaved work is autosaved to the\n"
+    "per-user data folder every 30 seconds; after a crash the next start offers it.\n"
+    "\n"
+    "Exit status: 0 when the editor was closed, 1 when FILE could not be\n"
+    "opened, 2 on a usage error.\n";
 
 }  // namespace
 
@@ -67,10 +71,9 @@ int main(int argc, char** argv) {
   options.enginePath = engine.empty() ? editor::PreviewSession::EngineBeside(QCoreApplication::applicationFilePath().toStdString()) : engine;
   editor::MainWindow window(options);
   editor::InstallAuthoring(&window, options.enginePath);
-  if (!file.empty() && !window.openFile(QString::fromStdString(file))) {
-    std::fprintf(stderr, "%s\n", window.lastError().toStdString().c_str());
-    return 1;
-  }
-  window.show();
-  return app.exec();
+  // A file that cannot be opened is said in a dialog too (a desktop double-click has no terminal).
+  const bool opened = window.startWith(QString::fromStdString(file));
+  if (!opened) std::fprintf(stderr, "%s\n", window.lastError().toStdString().c_str());
+  const int status = app.exec();
+  return opened ? status : 1;
 }

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,6 +24,8 @@
 #include "editor/core/edits.h"
 #include "editor/core/texture_bank.h"
 #include "editor/core/vocabulary.h"
+#include "editor/qt/autosave.h"
+#include "editor/qt/file_watch.h"
 #include "editor/qt/inspector_dock.h"
 #include "editor/qt/live_view_dock.h"
 #include "editor/qt/map_view.h"
@@ -68,6 +71,13 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
     return answer == QMessageBox::Save ? Unsaved::kSave : answer == QMessageBox::Discard ? Unsaved::kDiscard : Unsaved::kCancel;
   };
   errorSink_ = [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); };
+  ask_ = [this](Question q, const QString& text) {
+    const QString title = q == Question::kRestore ? "Restore unsaved work" : q == Question::kReload ? "File changed" : "Save over changes";
+    return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+  };
+  autosave_ = new Autosave(&model_.document(), this);
+  fileWatch_ = new FileWatch(this);
+  connect(fileWatch_, &FileWatch::changed, this, [this] { fileChangedOnDisk(); });
   loadTextures();
   updateTitle();
   updateHistoryActions();
@@ -270,8 +280,60 @@ bool MainWindow::confirmUnsaved() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (confirmUnsaved()) event->accept();
-  else event->ignore();
+  if (!confirmUnsaved()) {
+    event->ignore();
+    return;
+  }
+  autosave_->remove();  // a clean quit
+  event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Focus lost to another window: unsaved work goes to the recovery file.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) autosave_->writeNow();
+}
+
+bool MainWindow::startWith(const QString& file) {
+  show();
+  const bool opened = file.isEmpty() || openFile(file);  // shown in a dialog when it fails
+  offerRecovery();
+  return opened;
+}
+
+bool MainWindow::offerRecovery() {
+  for (const Autosave::Leftover& l : Autosave::leftovers()) {
+    const QString level = l.recovery.path.empty() ? QString("a new level") : QString::fromStdString(l.recovery.path);
+    const QString when = QDateTime::fromSecsSinceEpoch(l.recovery.savedAt).toString("yyyy-MM-dd HH:mm:ss");
+    const QString text = QString("An editor that did not close cleanly left unsaved changes to %1, saved at %2.\n\n"
+                                 "Restore them? (No discards them.)").arg(level, when);
+    if (!ask_(Question::kRestore, text)) {
+      Autosave::discard(l.file);
+      continue;
+    }
+    if (!confirmUnsaved()) return false;
+    model_.document().Recover(l.recovery.level, l.recovery.path);
+    model_.clearSelection();
+    putCameraAtStart();
+    loadTextures();
+    fileWatch_->track(QString::fromStdString(l.recovery.path));
+    // The work is this editor's now: its own recovery file holds it.
+    autosave_->writeNow();
+    Autosave::discard(l.file);
+    report("Restored the changes saved at " + when);
+    return true;
+  }
+  return false;
+}
+
+void MainWindow::fileChangedOnDisk() {
+  const QString path = fileWatch_->path();
+  if (model_.document().modified()) {
+    report(QFileInfo(path).fileName() + " was changed by another program; saving will ask first.", 0);
+    return;
+  }
+  const QString text = QString("%1 was changed by another program. Reload it?").arg(path);
+  if (ask_(Question::kReload, text)) openFile(path);
 }
 
 void MainWindow::report(const QString& message, int ms) { statusBar()->showMessage(message, ms); }
@@ -296,6 +358,7 @@ bool MainWindow::openFile(const QString& path) {
   std::string error;
   if (!model_.document().Open(path.toStdString(), error)) return fileCommandFailed("Cannot open the level", error);
   lastError_.clear();
+  fileWatch_->track(path);
   model_.clearSelection();
   putCameraAtStart();
   loadTextures();
@@ -305,9 +368,19 @@ bool MainWindow::openFile(const QString& path) {
 }
 
 bool MainWindow::saveFileAs(const QString& path) {
+  // The document's own file changed behind our back: its changes would be lost.
+  if (QFileInfo(path).absoluteFilePath() == fileWatch_->path() && fileWatch_->changedOnDisk()) {
+    const QString text = QString("%1 was changed by another program since it was opened or saved here. "
+                                 "Save over those changes?").arg(path);
+    if (!ask_(Question::kOverwrite, text)) {
+      report("Not saved: " + path + " was changed by another program.");
+      return false;
+    }
+  }
   std::string error;
   if (!model_.document().SaveAs(path.toStdString(), error)) return fileCommandFailed("Cannot save the level", error);
   lastError_.clear();
+  fileWatch_->track(path);
   addRecent(path);
   report("Saved " + path);
   return true;
@@ -324,6 +397,7 @@ bool MainWindow::save() {
 
 void MainWindow::newLevel() {
   model_.document().New();
+  fileWatch_->track(QString());
   model_.clearSelection();
   putCameraAtStart();
   loadTextures();

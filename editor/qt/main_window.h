@@ -16,6 +16,8 @@ class QMenu;
 
 namespace editor {
 
+class Autosave;
+class FileWatch;
 class InspectorDock;
 class LiveViewDock;
 class MapView;
@@ -30,6 +32,9 @@ class MainWindow : public QMainWindow {
   };
   // What to do with unsaved changes before they would be lost.
   enum class Unsaved { kSave, kDiscard, kCancel };
+  // Yes-or-no questions the window asks: restore a crashed editor's work,
+  // reload a file another program changed, save over such a file.
+  enum class Question { kRestore, kReload, kOverwrite };
 
   explicit MainWindow(Options options, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -44,6 +49,10 @@ class MainWindow : public QMainWindow {
   // An action by its object name ("undo", "toolRectangle", ...), for tests and docks.
   QAction* action(const QString& name) const { return actions_.value(name); }
 
+  // The start of the program: shows the window, opens file ("" for a new
+  // level; when it cannot be opened, a dialog says why and a new level is
+  // there), then offers work a crashed editor left. False when file failed.
+  bool startWith(const QString& file);
   // File commands without dialogs; false with the reason shown.
   bool openFile(const QString& path);
   bool saveFileAs(const QString& path);
@@ -59,6 +68,14 @@ class MainWindow : public QMainWindow {
 
   // Replaces the question asked before unsaved changes are lost (tests answer it).
   void setUnsavedPrompt(std::function<Unsaved()> prompt) { unsavedPrompt_ = std::move(prompt); }
+  // Replaces the yes-or-no question boxes (tests answer them).
+  void setQuestionPrompt(std::function<bool(Question, const QString& text)> ask) { ask_ = std::move(ask); }
+  // Offers the work of editors that crashed or were killed (their recovery
+  // files), newest first; true when one was restored.
+  bool offerRecovery();
+  Autosave* autosave() { return autosave_; }
+  FileWatch* fileWatch() { return fileWatch_; }
+
   // Replaces the message box that says why a file could not be opened or saved.
   void setErrorSink(std::function<void(const QString& title, const QString& text)> sink) { errorSink_ = std::move(sink); }
   // The list shown by Help > Keys: pairs of keys and what they do.
@@ -66,6 +83,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -80,6 +98,8 @@ class MainWindow : public QMainWindow {
   void report(const QString& message, int ms = 6000);
   // Keeps the reason a file could not be opened or saved, shows it, and gives false.
   bool fileCommandFailed(const QString& title, const std::string& error);
+  // The file on disk changed behind the editor's back.
+  void fileChangedOnDisk();
   // Turns the live view's camera to the player's start, keeping the rest of the view.
   void putCameraAtStart();
 
@@ -109,6 +129,9 @@ class MainWindow : public QMainWindow {
   TileClip clipboard_;
   QString lastError_;
   std::function<Unsaved()> unsavedPrompt_;
+  std::function<bool(Question, const QString&)> ask_;
+  Autosave* autosave_ = nullptr;
+  FileWatch* fileWatch_ = nullptr;
   bool laidOut_ = false;
   std::function<void(const QString&, const QString&)> errorSink_;
 };

@@ -32,7 +32,8 @@ void ListFunctions() {
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
       const QMetaMethod m = meta->method(i);
       if (m.methodType() != QMetaMethod::Slot || m.access() != QMetaMethod::Private || m.parameterCount() != 0) continue;
-      if (IsFixtureSlot(m.name())) continue;
+      // Fixtures, and the helpers other tests start in a process of their own.
+      if (IsFixtureSlot(m.name()) || m.name().startsWith("child_")) continue;
       std::printf("%s::%s\n", c.name, m.name().constData());
     }
   }
