@@ -1,21 +1,10 @@
 #include "editor/core/level_files.h"
 
-#include <atomic>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "tools/level/file_io.h"
+#include "tools/levelsrc/engine_load.h"
 #include "tools/levelsrc/level_source.h"
 #include "world/level_loader.h"
 
@@ -23,56 +12,13 @@ namespace editor {
 namespace fs = std::filesystem;
 namespace {
 
-int ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<int>(getpid());
-#endif
-}
-
-// A name beside the target that no other save of this process uses.
-fs::path TemporaryPathFor(const fs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  fs::path p = target;
-  p += ".save-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++) + ".tmp";
-  return p;
-}
-
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened: " + std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": read failed";
-    return false;
-  }
-  return true;
-}
-
-// Writes (and with sync, flushes to the disk); false with the system's reason.
-bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, bool sync, std::string& error) {
-  FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = ok && std::fflush(f) == 0;
-#ifdef _WIN32
-  ok = ok && (!sync || _commit(_fileno(f)) == 0);
-#else
-  ok = ok && (!sync || fsync(fileno(f)) == 0);
-#endif
-  if (!ok) error = std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  return ok;
+// A .lvl is text, a .dat at most the largest level file the game reads.
+bool ReadFileBytes(const std::string& path, bool source, std::vector<uint8_t>& bytes, std::string& error) {
+  std::string reason;
+  if (ReadInputFile(path, source ? kMaxTextFileBytes : kMaxLevelFileBytes, bytes, reason) == ReadOutcome::kRead)
+    return true;
+  error = path + ": " + reason;
+  return false;
 }
 
 // The loader puts "assets\" before a relative name; an absolute path is
@@ -100,24 +46,18 @@ bool IsSourcePath(const std::string& path) {
 }
 
 bool CheckLevelBytes(const std::vector<uint8_t>& bytes, std::string& reason) {
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec);
-  if (ec) dir = ".";
-  const fs::path file = TemporaryPathFor(dir / "murok-edit-check.dat");
-  std::string error;
-  // A scratch file: it need not reach the disk.
-  if (!WriteBytes(file, bytes, false, error)) {
-    reason = "cannot write a file to check: " + error;
+  // The loader reads files: the bytes go to one in a private folder.
+  TemporaryFile file(bytes);
+  if (file.path().empty()) {
+    reason = "cannot write a file to check";
     return false;
   }
-  const bool ok = CheckFile(file, reason);
-  fs::remove(file, ec);
-  return ok;
+  return CheckFile(file.path(), reason);
 }
 
 bool OpenLevelFile(const std::string& path, LevelData& level, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
+  if (!ReadFileBytes(path, IsSourcePath(path), bytes, error)) return false;
   std::string reason;
   if (IsSourcePath(path)) {
     std::vector<uint8_t> built;
@@ -131,7 +71,7 @@ bool OpenLevelFile(const std::string& path, LevelData& level, std::string& error
       error = path + ": rejected: " + reason;
       return false;
     }
-  } else if (!CheckFile(path, reason)) {
+  } else if (!CheckLevelBytes(bytes, reason)) {  // the bytes read, not the file again
     error = path + ": rejected: " + reason;
     return false;
   }
@@ -161,27 +101,16 @@ bool BuildLevelFileBytes(const LevelData& level, std::vector<uint8_t>& bytes, st
 
 bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
                         const FileCheck& check) {
-  const fs::path target(path);
-  const fs::path temporary = TemporaryPathFor(target);
+  bool checkRefused = false;
+  const WrittenFileCheck seen = [&](const std::string& written, std::string& why) {
+    checkRefused = !check(written, why);
+    return !checkRefused;
+  };
   std::string reason;
-  std::error_code ec;
-  if (!WriteBytes(temporary, bytes, true, reason)) {
-    fs::remove(temporary, ec);
-    error = "cannot save " + path + ": " + reason;
-    return false;
-  }
-  if (check && !check(temporary.string(), reason)) {
-    fs::remove(temporary, ec);
-    error = "not saved: the game would reject " + path + ": " + reason;
-    return false;
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    error = "cannot save " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (WriteOutputFile(path, bytes, reason, check ? seen : WrittenFileCheck{})) return true;
+  error = checkRefused ? "not saved: the game would reject " + path + ": " + reason
+                       : "cannot save " + path + ": " + reason;
+  return false;
 }
 
 bool SaveLevelFile(const std::string& path, const LevelData& level, std::string& error) {

@@ -1,5 +1,6 @@
 #include "editor/qt/texture_dock.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "editor/core/level_files.h"
 #include "editor/core/texture_bank.h"
 #include "editor/qt/live_view_dock.h"
 #include "editor/qt/map_view.h"
@@ -222,8 +224,15 @@ bool TextureDock::importImage(int slot, const QString& file) {
 }
 
 bool TextureDock::exportImage(int slot, const QString& file) {
-  if (!SlotImage(slots_.Slot(slot), false).save(file)) {
-    lastError_ = "cannot write " + file;
+  // Encoded in memory, then written by the one writer (never through a link).
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+  std::string error = "cannot encode the image";
+  if (!SlotImage(slots_.Slot(slot), false).save(&buffer, format.isEmpty() ? "PNG" : format.constData()) ||
+      !WriteFileReplacing(file.toStdString(), std::vector<uint8_t>(encoded.begin(), encoded.end()), error)) {
+    lastError_ = "cannot write " + file + ": " + QString::fromStdString(error);
     return false;
   }
   return true;

@@ -152,13 +152,11 @@ void ReadKeyMap(const std::string& path, KeyMap& map) {
 // The presented frame in the layout of screenshot.bmp. A shot that cannot
 // be written ends the run with exit code 2, like any file the runner cannot open.
 void WriteShot(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) Fail("cannot write the shot " + path + ": " + std::strerror(errno));
-  const size_t frameBytes = kScreenPixels * 4u;
-  bool ok = std::fwrite(kScreenshotHeader, 1, sizeof kScreenshotHeader, f) == sizeof kScreenshotHeader &&
-            std::fwrite(HeadlessPresentedFrame(), 1, frameBytes, f) == frameBytes;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) Fail("cannot write the shot " + path + ": " + std::strerror(errno));
+  const uint8_t* frame = reinterpret_cast<const uint8_t*>(HeadlessPresentedFrame());
+  std::vector<uint8_t> bytes(kScreenshotHeader, kScreenshotHeader + sizeof kScreenshotHeader);
+  bytes.insert(bytes.end(), frame, frame + kScreenPixels * 4u);
+  std::string why;
+  if (!WriteOutputFile(path, bytes, why)) Fail("cannot write the shot " + path + ": " + why);
 }
 
 // ---- Hooks into the main loop ------------------------------------------------------

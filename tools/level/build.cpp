@@ -41,19 +41,6 @@ void BuildHelp(FILE* out) {
                "error (or a warning, with --strict), 2 on a usage error.\n");
 }
 
-// Writes beside the target first, so that a failed write leaves no half file.
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string part = path + ".part";
-  std::error_code ec;
-  if (!WriteWholeFile(part, bytes)) {
-    fs::remove(part, ec);
-    return false;
-  }
-  fs::rename(part, path, ec);
-  if (ec) fs::remove(part, ec);
-  return !ec;
-}
-
 int RunBuild(int argc, char** argv) {
   std::string source, output;
   bool strict = false, unchecked = false;
@@ -112,8 +99,8 @@ int RunBuild(int argc, char** argv) {
   for (const LevelFinding& f : findings) std::fprintf(stderr, "%s\n", FormatFinding(source, f).c_str());
   if (!unchecked && (HasErrors(findings) || (strict && !findings.empty()))) return kExitRejected;
 
-  if (!WriteReplacing(output, bytes)) {
-    std::fprintf(stderr, "murok-level build: cannot write %s\n", output.c_str());
+  if (std::string why; !WriteOutputFile(output, bytes, why)) {
+    std::fprintf(stderr, "murok-level build: cannot write %s: %s\n", output.c_str(), why.c_str());
     return kExitRejected;
   }
   return kExitOk;

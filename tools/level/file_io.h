@@ -1,11 +1,14 @@
-// Whole-file reading and writing for the tools.
+// Whole-file reading and writing for the tools and the editor.
 //
 // Every input is opened the way the game opens its files: a FIFO, a device,
 // a socket or a folder is refused before the first read instead of blocking
 // or reading without end, and so is a file larger than the largest valid file
-// of its format.
+// of its format. Every output is written into a new file beside the target
+// and renamed over it: nothing is written through a link or truncated in
+// place, so a failed write leaves the old file whole.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,4 +44,42 @@ ReadOutcome CheckInputFile(const std::string& path, std::string& error);
 
 // ReadInputFile with a bound of kMaxTextFileBytes; false on any failure.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// The names an output's temporary file may take, tried in this order:
+// "PATH.0.tmp" to "PATH.15.tmp". A name that exists (a file, a link, a
+// folder) is skipped, never opened.
+constexpr int kTemporaryOutputNames = 16;
+std::string TemporaryOutputName(const std::string& path, int n);
+
+// Sees the complete temporary file before it replaces the target; false
+// (with a reason) stops the rename.
+using WrittenFileCheck = std::function<bool(const std::string& writtenPath, std::string& reason)>;
+
+// Writes bytes as path: into a new file beside it (created with O_CREAT |
+// O_EXCL | O_NOFOLLOW, on Windows CREATE_NEW), flushed to the disk, checked,
+// then renamed over path, which replaces a link there instead of following
+// it. On a failure (a full disk, a read-only folder, every temporary name
+// taken, a refused check) error says why without the path, the temporary
+// file is removed and path is as it was.
+bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                     const WrittenFileCheck& check = {});
+// WriteOutputFile without the reason.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A folder of the system's temporary folder that only this user can enter
+// (mkdtemp, mode 0700), removed with what it holds when it goes out of scope.
+// path() is empty when it could not be made.
+class PrivateTemporaryFolder {
+ public:
+  PrivateTemporaryFolder();
+  ~PrivateTemporaryFolder();
+  PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+  PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+  const std::string& path() const { return path_; }
+  // A new file name in the folder holding bytes (not flushed to the disk: it
+  // is scratch); its path, or empty when it could not be written.
+  std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+ private:
+  std::string path_;
+};

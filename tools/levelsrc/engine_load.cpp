@@ -1,9 +1,6 @@
 #include "tools/levelsrc/engine_load.h"
 
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "tools/levelsrc/engine_view.h"
 #include "world/level_loader.h"
@@ -11,26 +8,7 @@
 namespace fs = std::filesystem;
 
 TemporaryFile::TemporaryFile(const std::vector<uint8_t>& bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::error_code ec;
-  const fs::path dir = fs::temp_directory_path(ec);
-  if (ec) return;
-  std::random_device random;
-  for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
-    const fs::path p =
-        dir / ("murok-level-check-" + std::to_string(random()) + "-" + std::to_string(counter++) + ".dat");
-    if (fs::exists(p, ec)) continue;
-    FILE* f = std::fopen(p.string().c_str(), "wb");
-    if (!f) continue;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) == 0 && written) path_ = p.string();
-    else fs::remove(p, ec);
-  }
-}
-
-TemporaryFile::~TemporaryFile() {
-  std::error_code ec;
-  if (!path_.empty()) fs::remove(path_, ec);
+  path_ = folder_.WriteFile("check.dat", bytes);
 }
 
 bool EngineAcceptsLevelFile(const std::string& path, int32_t startCx, int32_t startCy, uint32_t startAngle,

@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
-// A new file in the system's temporary folder holding the bytes, removed
-// when it goes out of scope; path() is empty when it could not be written.
+#include "tools/level/file_io.h"
+
+// A new file holding the bytes in a private folder of the system's temporary
+// folder (no other user can plant or swap a file there), removed with the
+// folder when it goes out of scope; path() is empty when it could not be
+// written.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::vector<uint8_t>& bytes);
-  ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   const std::string& path() const { return path_; }
 
  private:
+  PrivateTemporaryFolder folder_;
   std::string path_;
 };
 

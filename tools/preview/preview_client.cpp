@@ -324,11 +324,8 @@ Outcome SendRequest(Block& block, Engine& engine, int timeoutMs) {
 bool WriteBmp(const std::string& path, const uint32_t* pixels, std::string* error) {
   Image image(kScreenWidth, kScreenHeight);
   std::copy_n(pixels, kPreviewFramePixels, image.pixels.begin());
-  std::vector<uint8_t> bytes = EncodeBmp32(image);
-  std::ofstream out(path, std::ios::binary);
-  if (!out) return Fail(error, "cannot write " + path);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) return Fail(error, "cannot write " + path);
+  std::string why;
+  if (!WriteOutputFile(path, EncodeBmp32(image), why)) return Fail(error, "cannot write " + path + ": " + why);
   return true;
 }
 
