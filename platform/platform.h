@@ -92,3 +92,7 @@ PlatformHandle PlatformOpenProcessForWaiting(uint32_t processId);  // OpenProces
 // WaitForSingleObject(process, 0) == WAIT_OBJECT_0
 int PlatformProcessHasEnded(PlatformHandle process);
 void PlatformCloseHandle(PlatformHandle handle);    // CloseHandle
+// The idle wait of preview mode: returns once *word may differ from seen, or
+// after at most timeoutMs. Sleep(1) on Windows; on Linux a futex wait on the
+// word, which the editor wakes after it writes a request.
+void PlatformWaitForWord(const uint32_t* word, uint32_t seen, uint32_t timeoutMs);

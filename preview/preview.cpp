@@ -23,6 +23,10 @@
 namespace {
 constexpr char kPreviewPrefix[] = "--preview:";
 constexpr uint32_t kPreviewPrefixLength = 10;
+// The longest idle wait: where the editor wakes the engine when it writes a
+// request (Linux), the engine still looks at the editor's process and the
+// state word 20 times a second; elsewhere the wait is Sleep(1).
+constexpr uint32_t kIdleWaitMs = 50;
 
 // The block is memory shared with the editor: each word is fetched with one
 // 32-bit atomic load, so the compiler can neither tear it nor fetch it twice.
@@ -167,7 +171,7 @@ void RunPreview() {
     uint32_t state = LoadWord(kPreviewState);
     if (state == kPreviewQuit) EndNormally();
     if (state != kPreviewRequest) {
-      PlatformSleep(1);
+      PlatformWaitForWord(reinterpret_cast<const uint32_t*>(link.view + kPreviewState), state, kIdleWaitMs);
       continue;
     }
     ServePreviewRequest();

@@ -13,6 +13,10 @@
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/futex.h>
+#endif
+#include <ctime>
 
 #include <cerrno>
 #include <climits>
@@ -127,4 +131,19 @@ void PlatformCloseHandle(PlatformHandle handle) {
   if (h == nullptr) return;
   if (h->fd >= 0) close(h->fd);
   delete h;
+}
+
+void PlatformWaitForWord(const uint32_t* word, uint32_t seen, uint32_t timeoutMs) {
+#ifdef __linux__
+  // Not a private futex: the word is in memory shared with the editor's process,
+  // whose wake after writing a request ends the wait at once. A word that no
+  // longer equals seen, a signal or a lost page just return.
+  timespec timeout{static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000L};
+  syscall(SYS_futex, const_cast<uint32_t*>(word), FUTEX_WAIT, seen, &timeout, nullptr, 0);
+#else
+  (void)word;
+  (void)seen;
+  (void)timeoutMs;
+  usleep(1000);
+#endif
 }

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <linux/futex.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -196,6 +199,8 @@ uint32_t Block::State() const {
 void Block::SetState(uint32_t value) {
   auto* word = reinterpret_cast<uint32_t*>(view_ + kPreviewState);
   std::atomic_ref<uint32_t>(*word).store(value, std::memory_order_seq_cst);
+  // The idle engine waits on the word (a futex): wake it for the new state.
+  syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 void Block::WriteHeader(uint32_t editorProcessId) {
