@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "platform/sdl/sdl_gl_probe.h"
 #include "platform/posix/posix_port.h"
 
 // Set once here, read by PlatformCommandLine.
@@ -14,6 +15,7 @@ extern std::string gSdlCommandLine;
 
 int main(int argc, char** argv) {
   SDL_SetMainReady();
+  if (IsOpenGlProbe()) return RunOpenGlProbe();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   gSdlCommandLine = PosixBuildCommandLine(argc > 0 ? argv[0] : "murok", args);
   MurokMain();

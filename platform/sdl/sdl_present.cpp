@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/present_geometry.h"
+#include "platform/sdl/sdl_gl_probe.h"
 #include "platform/sdl/sdl_present_xrender.h"
 
 namespace {
@@ -22,31 +23,6 @@ struct Presenter {
   int surfaceW = 0, surfaceH = 0;
 };
 Presenter p;
-
-// Mesa names its CPU rasterisers in GL_RENDERER.
-bool IsSoftwareRasteriser(const char* name) {
-  static const char* const kSoftware[] = {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"};
-  for (const char* s : kSoftware)
-    if (std::strstr(name, s)) return true;
-  return false;
-}
-
-// Asks a throwaway hidden GL window what would draw: a GPU or the CPU.
-bool OpenGlRunsOnGpu() {
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!probe) return false;
-  bool gpu = false;
-  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned int kGlRenderer = 0x1F01;
-    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-    gpu = name && !IsSoftwareRasteriser(name);
-    SDL_GL_DeleteContext(context);
-  }
-  SDL_DestroyWindow(probe);
-  return gpu;
-}
 
 bool StartRenderer(Path path) {
   Uint32 flags = path == Path::kAccelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
