@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "bench/bench_ratios.h"
 #include "bench/render_figures.h"
+#include "bench/render_scenes.h"
 
 namespace {
 
@@ -63,8 +65,31 @@ int RegisterBenchRatios(const BenchRatio* ratios, int count) {
   return count;
 }
 
+// Takes --pack FILE out of the arguments: the texture pack every benchmark
+// scene draws with (the level folder's assets/textures/texturepack.bin draws
+// what the game draws), instead of the generated textures.
+std::string TakePackArgument(int& argc, char** argv) {
+  std::string pack;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--pack") == 0 && i + 1 < argc) {
+      pack = argv[++i];
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return pack;
+}
+
 int main(int argc, char** argv) {
-  if (IsRenderFiguresCall(argc, argv)) return RunRenderFigures(argc, argv);
+  const std::string pack = TakePackArgument(argc, argv);
+  if (!pack.empty() && !SetRenderScenePack(pack.c_str())) {
+    std::fprintf(stderr, "murok-bench: %s: not a texture pack the game takes\n", pack.c_str());
+    return 1;
+  }
+  if (IsRenderFiguresCall(argc, argv)) return RunRenderFigures(argc, argv, pack);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

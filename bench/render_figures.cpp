@@ -277,7 +277,7 @@ bool IsRenderFiguresCall(int argc, char** argv) {
   return false;
 }
 
-int RunRenderFigures(int argc, char** argv) {
+int RunRenderFigures(int argc, char** argv, const std::string& pack) {
   bool figures = false, search = false;
   std::string posesFile;
   for (int i = 1; i < argc; ++i) {
@@ -301,6 +301,7 @@ int RunRenderFigures(int argc, char** argv) {
       std::fprintf(stderr, "murok-bench: --callgrind-out is for the run under callgrind\n");
       return 2;
     }
+    std::printf("Textures: %s\n\n", pack.empty() ? "generated" : ("the pack " + pack).c_str());
     if (figures) PrintFigures();
     if (!posesFile.empty()) {
       std::vector<Candidate> candidates;
@@ -312,6 +313,7 @@ int RunRenderFigures(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> child;
+  if (!pack.empty()) child.insert(child.end(), {"--pack", pack});
   if (figures) child.push_back("--figures");
   std::string listFile;
   if (search) {

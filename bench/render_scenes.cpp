@@ -1,13 +1,30 @@
 // The benchmark levels of render_scenes.h.
 #include "bench/render_scenes.h"
 
+#include <string>
+
 #include "app/engine_state.h"
 #include "lighting/light_state.h"
 #include "platform/headless/headless_boot.h"
 #include "world/map_grid.h"
+#include "world/textures.h"
 #include "world/tile_codes.h"
 
-void BootRenderScene() { BootHeadlessEngine(nullptr); }
+namespace {
+std::string gPackPath;
+}  // namespace
+
+void BootRenderScene() {
+  BootHeadlessEngine(nullptr);
+  if (!gPackPath.empty()) LoadTexturePackFrom(gPackPath.c_str());
+}
+
+bool SetRenderScenePack(const char* path) {
+  BootHeadlessEngine(nullptr);
+  if (LoadTexturePackFrom(path) != 1) return false;
+  gPackPath = path;
+  return true;
+}
 
 void OpenRenderScene() {
   BootRenderScene();

@@ -3,8 +3,12 @@
 #pragma once
 #include <cstdint>
 
-// Start-up state with the built-in level, no files read.
+// Start-up state with the built-in level, no files read but the texture
+// pack of SetRenderScenePack.
 void BootRenderScene();
+// The texture pack every scene draws with from now on (murok-bench --pack),
+// instead of the generated textures; false when the game would refuse it.
+bool SetRenderScenePack(const char* path);
 // An open 32x32 level (border walls only), the player at its centre.
 void OpenRenderScene();
 // The stress level: lighting mode `mode`, 13 point lights that need line of
