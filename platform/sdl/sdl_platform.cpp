@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input_map.h"
 #include "platform/platform.h"
 #include "platform/sdl/present_geometry.h"
 #include "platform/sdl/sdl_backend.h"
@@ -157,6 +158,10 @@ void HandleEvent(const SDL_Event& ev) {
       if (ev.button.button == SDL_BUTTON_MIDDLE) g.mouseMiddle = down;
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      SdlPadEvent(ev);
+      break;
     default:
       break;
   }
@@ -169,6 +174,7 @@ const char* PlatformCommandLine() { return gSdlCommandLine.c_str(); }
 
 void PlatformExitProcess(uint32_t code) {
   SdlCloseSound();
+  SdlStopPads();
   SdlPresenterStop();
   WriteFrameTimes();
   if (g.window) SDL_DestroyWindow(g.window);
@@ -187,6 +193,7 @@ int PlatformRegisterWindowClass(PlatformHandle, const char*, int32_t* runningFla
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) FailWindow("cannot start the video system");
     g.videoStarted = true;
+    SdlStartPads();
   }
   return 1;
 }
@@ -259,6 +266,7 @@ void PlatformReleaseDC(PlatformHandle, PlatformHandle) {}
 int PlatformDrainMessages() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) HandleEvent(ev);
+  SdlPollPads();
   if (g.quitPosted) {
     g.quitPosted = false;
     return 0;
@@ -283,9 +291,7 @@ void PlatformFrameFinished() {
 }
 
 // ---- Keyboard -------------------------------------------------------------------
-int16_t PlatformAsyncKeyState(int virtualKey) {
-  return VirtualKeyHeld(virtualKey) ? static_cast<int16_t>(0x8000) : static_cast<int16_t>(0);
-}
+int16_t PlatformAsyncKeyState(int virtualKey) { return MappedKeyState(virtualKey, VirtualKeyHeld); }
 
 PlatformHandle PlatformForegroundWindow() { return g.focused && g.window ? g.window : kNoHandle; }
 

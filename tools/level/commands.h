@@ -21,6 +21,7 @@ extern const LevelCommand kBuildCommand;
 extern const LevelCommand kDumpCommand;
 extern const LevelCommand kMapCommand;
 extern const LevelCommand kRenderCommand;
+extern const LevelCommand kKeysCommand;
 // Tiled import and export, where the XML and JSON libraries are found.
 extern const LevelCommand kImportCommand;
 extern const LevelCommand kExportCommand;

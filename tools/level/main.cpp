@@ -11,7 +11,7 @@
 namespace {
 
 const LevelCommand* const kLevelCommands[] = {&kCheckCommand, &kBuildCommand, &kDumpCommand, &kMapCommand,
-                                              &kRenderCommand,
+                                              &kRenderCommand, &kKeysCommand,
 #ifdef MUROK_HAVE_TILED
                                               &kImportCommand, &kExportCommand,
 #endif
