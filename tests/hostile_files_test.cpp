@@ -416,6 +416,20 @@ std::vector<ToolRun> ToolRuns() {
   runs.push_back({"murok-level check", MUROK_LEVEL_EXE, [](const std::string& in) {
                     return std::vector<std::string>{"check", in};
                   }});
+  for (const char* command : {"map", "render", "export"}) {
+    runs.push_back({command, MUROK_LEVEL_EXE, [command](const std::string& in) {
+                      return std::vector<std::string>{command, in, "-o", "out.bin"};
+                    }});
+  }
+  // The pack of --textures: the level is a missing file in both runs.
+  runs.push_back({"map --textures", MUROK_LEVEL_EXE, [](const std::string& in) {
+                    return std::vector<std::string>{"map", "none.dat", "-o", "out.bmp", "--textures", in};
+                  }});
+#ifdef MUROK_HAVE_TILED
+  runs.push_back({"import", MUROK_LEVEL_EXE, [](const std::string& in) {
+                    return std::vector<std::string>{"import", in + ".tmx", "-o", "out.lvl"};
+                  }});
+#endif
 #endif
 #ifdef MUROK_TEXPACK_EXE
   runs.push_back({"murok-texpack dump", MUROK_TEXPACK_EXE, [](const std::string& in) {
@@ -448,11 +462,14 @@ TEST_P(HostileName, ToolsRefuseWhatIsNoRegularFileWithExit2AndOtherwiseActAsForA
     ASSERT_NE(missing.exitCode, 0) << missing.err;
     ScopedWorkDir dir;
     MakeHostile(kind(), "input.bin", {'x'});
+    fs::create_symlink("input.bin", "input.bin.tmx");  // the name the map reader takes
     const ProcessResult r = RunProcess(tool.program, tool.args("input.bin"), dir.path());
     if (NotRegular(kind())) {
       EXPECT_EQ(r.exitCode, 2) << r.err;
       EXPECT_NE(r.err.find("input.bin"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+      for (const char* out : {"out.bin", "out.bmp", "out.lvl", "out.dat", "pack.bin"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(out))) << out;
     } else if (kind() == Kind::kEmpty) {
       EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << " " << r.err;  // the format decides
     } else {
@@ -472,6 +489,15 @@ TEST(HostileFiles, ToolsRefuseInputsLargerThanTheLargestValidFileOfTheirFormat) 
 #ifdef MUROK_LEVEL_EXE
   cases.push_back({"level dump", MUROK_LEVEL_EXE, {"dump", "big"}, 12271});
   cases.push_back({"level source", MUROK_LEVEL_EXE, {"build", "big", "-o", "out.dat"}, (16ll << 20) + 1});
+  cases.push_back({"check, 2 GiB", MUROK_LEVEL_EXE, {"check", "big"}, 2ll << 30});
+  cases.push_back({"map", MUROK_LEVEL_EXE, {"map", "big", "-o", "out.bmp"}, 12271});
+  cases.push_back({"render", MUROK_LEVEL_EXE, {"render", "big", "-o", "out.bmp"}, 12271});
+  cases.push_back({"export", MUROK_LEVEL_EXE, {"export", "big", "-o", "out.tmx"}, 12271});
+  cases.push_back({"--textures", MUROK_LEVEL_EXE, {"map", "none.dat", "-o", "out.bmp", "--textures", "big"},
+                   16 * 65536 + 9});
+#ifdef MUROK_HAVE_TILED
+  cases.push_back({"import", MUROK_LEVEL_EXE, {"import", "big.tmx", "-o", "out.lvl"}, (16ll << 20) + 1});
+#endif
 #endif
 #ifdef MUROK_TEXPACK_EXE
   cases.push_back({"texture pack", MUROK_TEXPACK_EXE, {"dump", "big", "-o", "d"}, 16 * 65536 + 9});
@@ -482,9 +508,11 @@ TEST(HostileFiles, ToolsRefuseInputsLargerThanTheLargestValidFileOfTheirFormat) 
     ScopedWorkDir dir;
     std::fclose(std::fopen("big", "wb"));
     ASSERT_EQ(truncate("big", c.bytes), 0);
+    fs::create_symlink("big", "big.tmx");
     const ProcessResult r = RunProcess(c.program, c.args, dir.path());
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find("is larger than"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status("out.bmp")) || fs::exists(fs::symlink_status("out.tmx")));
   }
 }
 

@@ -195,6 +195,57 @@ TEST(Tiled, FilesThatAreNoMapsAreRefused) {
   EXPECT_EQ(Level({"export", "x.dat", "-o", "m.tmx", "--tileset", "../t.tsx"}).exitCode, 2);
 }
 
+// Deep nesting and tilesets outside the map's folder: a clear error, exit 1,
+// no level written (and no crash from the depth).
+TEST(Tiled, MapsTooDeepOrWithTilesetsOutsideTheirFolderAreRefused) {
+  ScopedWorkDir dir;
+  std::string deepJson = "{\"type\": \"map\", \"width\": 32, \"height\": 32, \"layers\": [";
+  std::string deepXml = "<map width=\"32\" height=\"32\">";
+  for (int i = 0; i < 20000; ++i) {
+    deepJson += "{\"type\": \"group\", \"layers\": [";
+    deepXml += "<group>";
+  }
+  for (int i = 0; i < 20000; ++i) {
+    deepJson += "]}";
+    deepXml += "</group>";
+  }
+  dir.WriteText("deep.tmj", deepJson + "]}");
+  dir.WriteText("deep.tmx", deepXml + "</map>");
+  std::string wide = "<map width=\"32\" height=\"32\">";
+  for (int i = 0; i < 1000001; ++i) wide += "<g/>";
+  dir.WriteText("wide.tmx", wide + "</map>");
+  dir.WriteText("outside.tsx", "<tileset name=\"t\"/>");
+  std::filesystem::create_directory("maps");
+  const std::string map = MapWith("");
+  const std::string embedded = map.substr(map.find(" <tileset"), map.find(" <layer") - map.find(" <tileset"));
+  auto withSource = [&](const std::string& source) {
+    std::string m = map;
+    return m.replace(m.find(embedded), embedded.size(), " <tileset firstgid=\"1\" source=\"" + source + "\"/>\n");
+  };
+  dir.WriteText("maps/up.tmx", withSource("../outside.tsx"));
+  dir.WriteText("maps/absolute.tmx", withSource(dir.path() + "/outside.tsx"));
+  dir.WriteText("maps/up.tmj", "{\"type\": \"map\", \"width\": 32, \"height\": 32, \"tilesets\": "
+                               "[{\"firstgid\": 1, \"source\": \"../outside.tsx\"}], \"layers\": []}");
+  const struct {
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"deep.tmj", "nests deeper than 64 levels"},
+      {"deep.tmx", "nests deeper than 64 levels"},
+      {"wide.tmx", "holds more than 1000000 elements"},
+      {"maps/up.tmx", "must lie beside the map"},
+      {"maps/absolute.tmx", "must lie beside the map"},
+      {"maps/up.tmj", "must lie beside the map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProcessResult r = Level({"import", c.file, "-o", "x.lvl"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("x.lvl"));
+  }
+}
+
 }  // namespace
 
 #endif

@@ -55,7 +55,10 @@ std::string FindLevelFile(const std::string& folder, const std::string& name) {
   return FindInFolder(folder, name);
 }
 
-bool ReadLevelBytes(const std::string& path, std::vector<uint8_t>& bytes) { return ReadWholeFile(path, bytes); }
+bool ReadLevelBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string error;
+  return ReadInputFile(path, kMaxLevelFileBytes, bytes, error) == ReadOutcome::kRead;
+}
 
 std::string GameFolderOf(const std::string& levelPath) {
   std::error_code ec;

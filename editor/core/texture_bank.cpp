@@ -2,10 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/engine_state.h"
+#include "tools/level/file_io.h"
 #include "tools/texpack/texture_pack.h"
 
 namespace editor {
@@ -30,11 +29,11 @@ std::vector<uint32_t> BuildTextureBank(const std::string& packPath, std::string&
   GenerateTextures();
   std::vector<uint32_t> bank(&gEngine.textures.slots[0][0], &gEngine.textures.slots[0][0] + kBankTexels);
   if (packPath.empty()) return bank;
-  std::ifstream in(packPath, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The game's safe read, no larger than the largest pack.
+  std::vector<uint8_t> bytes;
   std::vector<Image> textures;
-  if (!in.good() && !in.eof()) {
-    error = packPath + ": cannot be read";
+  if (std::string why; ReadInputFile(packPath, kMaxTexturePackBytes, bytes, why) != ReadOutcome::kRead) {
+    error = packPath + ": " + why;
     return bank;
   }
   if (!DecodeTexturePack(bytes, textures, error)) {

@@ -41,8 +41,8 @@ bool TextureSlots::LoadPackFile(const std::string& path, std::string& error) {
   }
   std::vector<uint8_t> bytes;
   std::vector<Image> textures;
-  if (!ReadWholeFile(path, bytes)) {
-    error = path + ": cannot read the file";
+  if (std::string why; ReadInputFile(path, kMaxTexturePackBytes, bytes, why) != ReadOutcome::kRead) {
+    error = path + ": " + why;
     return false;
   }
   if (!DecodeTexturePack(bytes, textures, error)) {

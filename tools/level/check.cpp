@@ -25,7 +25,8 @@ void CheckHelp(FILE* out) {
                "  portal 2: target name must end in .dat\n"
                "\n"
                "Exit status: 0 when every file loads, 1 when any file is rejected,\n"
-               "2 on a usage error or when a name is not a regular file.\n");
+               "2 on a usage error or when a name is not a regular file or larger than\n"
+               "the largest level file.\n");
 }
 
 int RunCheck(int argc, char** argv) {
@@ -57,7 +58,7 @@ int RunCheck(int argc, char** argv) {
   for (const std::string& file : files) {
     // Something other than a regular file is no level to check.
     std::string readError;
-    if (CheckInputFile(file, readError) == ReadOutcome::kRefused) {
+    if (CheckInputFile(file, kMaxLevelFileBytes, readError) == ReadOutcome::kRefused) {
       std::fprintf(stderr, "murok-level check: %s: %s\n", file.c_str(), readError.c_str());
       status = kExitUsage;
       continue;

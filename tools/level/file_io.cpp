@@ -1,5 +1,6 @@
 #include "tools/level/file_io.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -134,6 +135,23 @@ ReadOutcome CheckInputFile(const std::string& path, std::string& error) {
   InputFile file;
   uint64_t size = 0;
   return Open(path, file, size, error);
+}
+
+ReadOutcome CheckInputFile(const std::string& path, uint64_t maxBytes, std::string& error) {
+  error.clear();
+  InputFile file;
+  uint64_t size = 0;
+  const ReadOutcome opened = Open(path, file, size, error);
+  if (opened != ReadOutcome::kRead || size <= maxBytes) return opened;
+  error = "is larger than " + std::to_string(maxBytes) + " bytes";
+  return ReadOutcome::kRefused;
+}
+
+bool ReportRefusedInput(const char* tool, const std::string& path, uint64_t maxBytes) {
+  std::string error;
+  if (CheckInputFile(path, maxBytes, error) != ReadOutcome::kRefused) return false;
+  std::fprintf(stderr, "%s: %s: %s\n", tool, path.c_str(), error.c_str());
+  return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {

@@ -42,6 +42,13 @@ ReadOutcome ReadInputFile(const std::string& path, uint64_t maxBytes, std::vecto
 // file, kMissing when it cannot be opened. For tools that hand the name on.
 ReadOutcome CheckInputFile(const std::string& path, std::string& error);
 
+// CheckInputFile that also refuses a file larger than maxBytes.
+ReadOutcome CheckInputFile(const std::string& path, uint64_t maxBytes, std::string& error);
+// For tools that hand an input on to the engine: true (after printing
+// "TOOL: PATH: reason") when path is refused, which the tool answers with
+// exit status 2.
+bool ReportRefusedInput(const char* tool, const std::string& path, uint64_t maxBytes);
+
 // ReadInputFile with a bound of kMaxTextFileBytes; false on any failure.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 

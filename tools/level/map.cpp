@@ -42,7 +42,8 @@ void MapHelp(FILE* out) {
                "rejects is rejected here too.\n"
                "\n"
                "Exit status: 0 when the picture was written, 1 when the level is\n"
-               "rejected or the picture cannot be written, 2 on a usage error.\n");
+               "rejected or the picture cannot be written, 2 on a usage error or an\n"
+               "input that is no regular file or larger than its format allows.\n");
 }
 
 
@@ -304,6 +305,7 @@ int RunMap(int argc, char** argv) {
     MapHelp(stderr);
     return kExitUsage;
   }
+  if (ReportRefusedLevelAndPack("murok-level map", input, pack)) return kExitUsage;
   std::string error;
   if (!SetUpEngineWithLevel(input, pack, error)) {
     std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());

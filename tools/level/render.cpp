@@ -34,7 +34,8 @@ void RenderHelp(FILE* out) {
                "                   assets/textures/texturepack.bin, if present)\n"
                "\n"
                "Exit status: 0 when the picture was written, 1 when the level is\n"
-               "rejected or the picture cannot be written, 2 on a usage error.\n");
+               "rejected or the picture cannot be written, 2 on a usage error or an\n"
+               "input that is no regular file or larger than its format allows.\n");
 }
 
 bool ParseInt(const char* s, long lo, long hi, long& v) {
@@ -92,6 +93,7 @@ int RunRender(int argc, char** argv) {
     RenderHelp(stderr);
     return kExitUsage;
   }
+  if (ReportRefusedLevelAndPack("murok-level render", input, pack)) return kExitUsage;
   std::string error;
   if (!SetUpEngineWithLevel(input, pack, error)) {
     std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());

@@ -20,6 +20,11 @@ std::string LevelNameForLoader(const std::string& file) {
   return ec ? file : p.string();
 }
 
+bool ReportRefusedLevelAndPack(const char* tool, const std::string& levelFile, const std::string& packFile) {
+  return ReportRefusedInput(tool, levelFile, kMaxLevelFileBytes) ||
+         (!packFile.empty() && ReportRefusedInput(tool, packFile, kMaxTexturePackBytes));
+}
+
 bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packFile, std::string& error) {
   ResetEngineState();
   HeadlessReset();

@@ -8,6 +8,10 @@
 // directory), default lighting, then the level through the engine's loader
 // and the entity state derived from it. False with a reason when the level
 // (or a named pack) is rejected.
+// True (with the reason printed as "TOOL: PATH: ...") when the level file or
+// the pack is no regular file or larger than its format allows: the tools
+// answer that with exit status 2 before the engine sees either.
+bool ReportRefusedLevelAndPack(const char* tool, const std::string& levelFile, const std::string& packFile);
 bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packFile, std::string& error);
 
 // The name to hand the engine's loader for a level file named on a tool's

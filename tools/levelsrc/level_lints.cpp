@@ -144,7 +144,9 @@ std::vector<int> ArrivalsFromOtherLevels(const LevelCheckOptions& o) {
     std::vector<uint8_t> bytes;
     LevelFileView other;
     std::string error;
-    if (!ReadWholeFile(it->path().string(), bytes) || !ReadLevelFileView(bytes, other, error)) continue;
+    if (ReadInputFile(it->path().string(), kMaxLevelFileBytes, bytes, error) != ReadOutcome::kRead ||
+        !ReadLevelFileView(bytes, other, error))
+      continue;
     for (const PortalRecord& p : other.portals)
       if (LowerAscii(PortalTarget(p)) == self && p.destX < 32 && p.destY < 32) cells.push_back(p.destY * 32 + p.destX);
   }

@@ -42,7 +42,8 @@ void ImportHelp(FILE* out) {
                "there is an error.\n"
                "\n"
                "Exit status: 0 when LEVEL.lvl was written, 1 when the map is\n"
-               "rejected, 2 on a usage error.\n");
+               "rejected or LEVEL.lvl cannot be written, 2 on a usage error or a\n"
+               "map that is no regular file or larger than 16 MiB.\n");
 }
 
 void ExportHelp(FILE* out) {
@@ -60,7 +61,8 @@ void ExportHelp(FILE* out) {
                "for other maps to share.\n"
                "\n"
                "Exit status: 0 when the map was written, 1 when the level cannot be\n"
-               "read or the map cannot be written, 2 on a usage error.\n");
+               "read or the map cannot be written, 2 on a usage error or an input\n"
+               "that is no regular file or larger than its format allows.\n");
 }
 
 // LEVEL, -o OUT and (for export) --textures PACK.
@@ -112,6 +114,7 @@ int RunImport(int argc, char** argv) {
   if (int status = ParseArguments(argc, argv, "import", ImportHelp, false, input, output, unused, unusedToo);
       status >= 0)
     return status;
+  if (ReportRefusedInput("murok-level import", input, kMaxTextFileBytes)) return kExitUsage;
   TiledMap map;
   std::string error;
   if (!ReadTiledMap(input, map, error)) {
@@ -133,12 +136,16 @@ int RunExport(int argc, char** argv) {
   std::string input, output, pack, tileset;
   if (int status = ParseArguments(argc, argv, "export", ExportHelp, true, input, output, pack, tileset); status >= 0)
     return status;
+  const bool source = fs::path(input).extension() == ".lvl";
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(input, bytes)) {
-    std::fprintf(stderr, "murok-level export: cannot read %s\n", input.c_str());
-    return kExitRejected;
+  std::string readError;
+  const ReadOutcome read = ReadInputFile(input, source ? kMaxTextFileBytes : kMaxLevelFileBytes, bytes, readError);
+  if (read != ReadOutcome::kRead) {
+    std::fprintf(stderr, "murok-level export: %s: %s\n", input.c_str(), readError.c_str());
+    return read == ReadOutcome::kRefused ? kExitUsage : kExitRejected;
   }
-  if (fs::path(input).extension() == ".lvl") {
+  if (!pack.empty() && ReportRefusedInput("murok-level export", pack, kMaxTexturePackBytes)) return kExitUsage;
+  if (source) {
     std::vector<uint8_t> built;
     LevelSourceError e;
     if (!ParseLevelSource(std::string(bytes.begin(), bytes.end()), built, e)) {

@@ -79,6 +79,44 @@ bool DecodeBase64Gids(const std::string& text, const std::string& compression, s
   return true;
 }
 
+bool CheckJsonShape(const std::vector<uint8_t>& bytes, std::string& error) {
+  int depth = 0;
+  long values = 0;
+  bool inString = false, escaped = false;
+  for (const uint8_t c : bytes) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxTiledNesting) {
+        error = "nests deeper than " + std::to_string(kMaxTiledNesting) + " levels";
+        return false;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+    if ((c == ',' || c == '[' || c == '{') && ++values > kMaxTiledElements) {
+      error = "holds more than " + std::to_string(kMaxTiledElements) + " values";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TilesetBesideMap(const std::string& mapPath, const std::string& source, std::string& path, std::string& error) {
+  if (source.empty() || source == "." || source == ".." || source.find_first_of("/\\:") != std::string::npos) {
+    error = "tileset \"" + source + "\": a tileset file must lie beside the map (a file name without folders)";
+    return false;
+  }
+  path = (std::filesystem::path(mapPath).parent_path() / source).string();
+  return true;
+}
+
 bool ReadTilesetFile(const std::string& path, TiledTileset& tileset, std::string& error) {
   const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
   if (ext == ".tsj" || ext == ".json") return ReadTsjFile(path, tileset, error);

@@ -21,6 +21,10 @@ bool LoadJson(const std::string& path, json& doc, std::string& error) {
     error = "cannot read " + path + ": it " + readError;
     return false;
   }
+  if (std::string shape; !CheckJsonShape(bytes, shape)) {
+    error = path + " " + shape;
+    return false;
+  }
   doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = path + ": not a readable JSON file";
@@ -152,7 +156,10 @@ bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) try {
       TiledTileset tileset;
       tileset.firstGid = static_cast<uint32_t>(Int(ts, "firstgid"));
       if (ts.contains("source")) {
-        if (!ReadTilesetFile((fs::path(dir) / ts.value("source", "")).string(), tileset, error)) return false;
+        std::string source;
+        if (!TilesetBesideMap(path, ts.value("source", ""), source, error) ||
+            !ReadTilesetFile(source, tileset, error))
+          return false;
       } else {
         ReadTilesetObject(ts, tileset);
       }

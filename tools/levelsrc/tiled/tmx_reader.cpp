@@ -62,6 +62,34 @@ pugi::xml_parse_result LoadXml(const std::string& path, pugi::xml_document& doc,
   return doc.load_buffer(bytes.data(), bytes.size());
 }
 
+// Walks the tree without recursion: the depth and the number of elements.
+bool CheckXmlShape(const pugi::xml_document& doc, std::string& error) {
+  int depth = 0;
+  long elements = 0;
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element && ++elements > kMaxTiledElements) {
+      error = "holds more than " + std::to_string(kMaxTiledElements) + " elements";
+      return false;
+    }
+    if (node.first_child()) {
+      if (++depth > kMaxTiledNesting) {
+        error = "nests deeper than " + std::to_string(kMaxTiledNesting) + " levels";
+        return false;
+      }
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == doc) return true;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadTsxFile(const std::string& path, TiledTileset& tileset, std::string& error) {
@@ -70,6 +98,10 @@ bool ReadTsxFile(const std::string& path, TiledTileset& tileset, std::string& er
   const pugi::xml_parse_result r = LoadXml(path, doc, readError);
   if (!r) {
     error = path + ": " + (readError.empty() ? r.description() : readError);
+    return false;
+  }
+  if (std::string shape; !CheckXmlShape(doc, shape)) {
+    error = path + " " + shape;
     return false;
   }
   const pugi::xml_node ts = doc.child("tileset");
@@ -92,6 +124,10 @@ bool ReadTmx(const std::string& path, TiledMap& map, std::string& error) {
     error = std::string("not a readable TMX file: ") + r.description() + " at byte " + std::to_string(r.offset);
     return false;
   }
+  if (std::string shape; !CheckXmlShape(doc, shape)) {
+    error = "the map " + shape;
+    return false;
+  }
   const pugi::xml_node m = doc.child("map");
   if (!m) {
     error = "not a Tiled map (no <map> element)";
@@ -107,8 +143,10 @@ bool ReadTmx(const std::string& path, TiledMap& map, std::string& error) {
     TiledTileset tileset;
     tileset.firstGid = ts.attribute("firstgid").as_uint();
     if (ts.attribute("source")) {
-      const std::string source = (fs::path(path).parent_path() / ts.attribute("source").as_string()).string();
-      if (!ReadTilesetFile(source, tileset, error)) return false;
+      std::string source;
+      if (!TilesetBesideMap(path, ts.attribute("source").as_string(), source, error) ||
+          !ReadTilesetFile(source, tileset, error))
+        return false;
     } else {
       ReadTsxNode(ts, tileset);
     }
