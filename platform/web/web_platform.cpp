@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/input/input_map.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
 #include "platform/idle_sleep.h"
@@ -26,6 +27,8 @@ int murok_web_play_sound(const char* hostPath, int loop);
 void murok_web_stop_sound();
 void murok_web_offer_download(const char* hostPath, const char* name);
 void murok_web_exit(int code);
+// navigator.getGamepads()[slot] in SDL's button order and ranges; 0 when no pad is there.
+int murok_web_read_pad(int slot, uint8_t* buttons, int16_t* axes);
 }
 
 namespace {
@@ -90,7 +93,23 @@ void PlatformShowWindow(PlatformHandle) {}
 PlatformHandle PlatformGetDC(PlatformHandle window) { return window; }
 void PlatformReleaseDC(PlatformHandle, PlatformHandle) {}
 
+// The browser's pads are read, not heard: their state as it is at each drain.
+void ReadPads() {
+  const PadContext context = GamePadContext();
+  for (int slot = 0; slot < kMaxPads; ++slot) {
+    uint8_t buttons[kPadButtonCount] = {};
+    PadState state {};
+    if (!murok_web_read_pad(slot, buttons, state.axes)) {
+      if (GameInput().pads.pads[slot].connected) PadDisconnect(GameInput().pads, slot);
+      continue;
+    }
+    for (int b = 0; b < kPadButtonCount; ++b) state.buttons[b] = buttons[b] != 0;
+    PadUpdate(GameInput().pads, slot, state, context);
+  }
+}
+
 int PlatformDrainMessages() {
+  ReadPads();
   // Key and focus events have already reached the table while the loop slept.
   if (!g.pendingLevel.empty() && g.startLevel) {
     std::string name = g.pendingLevel;
@@ -117,8 +136,7 @@ void PlatformFrameFinished() {
 
 // ---- Keyboard -------------------------------------------------------------------
 int16_t PlatformAsyncKeyState(int virtualKey) {
-  if (virtualKey < 0 || virtualKey >= 256 || !g.held[virtualKey]) return 0;
-  return static_cast<int16_t>(0x8000);
+  return MappedKeyState(virtualKey, [](int key) { return key >= 0 && key < 256 && g.held[key]; });
 }
 PlatformHandle PlatformForegroundWindow() { return g.focused ? &gWindowToken : kNoHandle; }
 

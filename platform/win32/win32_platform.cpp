@@ -8,7 +8,9 @@
 
 #include "app/screen_geometry.h"
 #include "app/shell.h"
+#include "platform/input/input_map.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_pads.h"
 
 // The engine's frame header is handed to StretchDIBits as a BITMAPINFO.
 static_assert(sizeof(FrameBitmapInfo) == sizeof(BITMAPINFO));
@@ -86,6 +88,7 @@ int PlatformDrainMessages() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  Win32PollPads();
   return 1;
 }
 
@@ -97,7 +100,9 @@ void PlatformPresentFrame(PlatformHandle dc, const uint32_t* pixels, const Frame
 void PlatformFrameFinished() {}
 
 // ---- Keyboard -------------------------------------------------------------
-int16_t PlatformAsyncKeyState(int virtualKey) { return GetAsyncKeyState(virtualKey); }
+int16_t PlatformAsyncKeyState(int virtualKey) {
+  return MappedKeyState(virtualKey, [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
+}
 PlatformHandle PlatformForegroundWindow() { return GetForegroundWindow(); }
 
 // ---- Time -----------------------------------------------------------------
@@ -128,4 +133,9 @@ void PlatformCloseHandle(PlatformHandle handle) {
 void PlatformWaitForWord(const uint32_t*, uint32_t, uint32_t) { Sleep(1); }
 
 // The game's entry point: a GUI program with no console.
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { MurokMain(); }
+// The player's keys.txt of the game folder holds from the start (its
+// mistakes go to standard error, where a console or a redirect shows them).
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  LoadKeyMapFile("keys.txt", GameInput().keys);
+  MurokMain();
+}

@@ -158,6 +158,41 @@ try {
     console.log(`     paced game: ${((f1 - f0) / 4).toFixed(1)} frames per second`);
     await page.close();
   }
+  // A pad (navigator.getGamepads stubbed with one standard pad): the left
+  // stick walks, the right stick turns, and nothing happens once it is gone.
+  {
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+      window.testPad = { connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
+      navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null, null, null, null];
+    });
+    await page.goto(base);
+    await page.waitForFunction(() => window.murok && window.murok.frames > 0, { timeout: 20000 });
+    await page.focus('#screen');
+    await tap(page, 'Tab');  // skip the opening scene
+    await sleep(500);
+    const setPad = (change) => page.evaluate(change);
+    const before = await pose(page);
+    await setPad(() => { window.testPad.axes[1] = -1; });
+    await sleep(700);
+    await setPad(() => { window.testPad.axes[1] = 0.1; });  // inside the dead zone
+    const walked = await pose(page);
+    check(walked.x !== before.x || walked.y !== before.y,
+      `the pad's left stick walks (${before.x},${before.y} -> ${walked.x},${walked.y})`);
+    await setPad(() => { window.testPad.axes[2] = 1; });
+    await sleep(300);
+    await setPad(() => { window.testPad.connected = false; });  // unplugged while turning
+    await sleep(200);
+    const turned = await pose(page);
+    await sleep(300);
+    const after = await pose(page);
+    check(turned.angle !== walked.angle, `the right stick turns (${walked.angle} -> ${turned.angle})`);
+    check(after.angle === turned.angle && after.x === turned.x && after.y === turned.y,
+      'an unplugged pad holds nothing');
+    await page.close();
+  }
 } finally {
   await browser.close();
   server.close();
