@@ -110,12 +110,24 @@ std::string SetSceneSound(Document& doc, size_t event, const std::string& fileNa
   return ReferToText(doc, event, fileName, "Change sound of " + EventName(event));
 }
 
+// The ambient level's index among the lighting header's fields.
+constexpr int kAmbientField = 1;
+
 std::string EditLightingField(Document& doc, int field, uint32_t value) {
   LightingHeader header = doc.level().lighting;
   const std::string problem = SetLightingHeaderField(header, field, value);
   if (!problem.empty()) return problem;
-  doc.Apply(std::string("Set ") + LightingHeaderField(field).label,
-            [&](LevelData& level) { level.lighting = header; });
+  // A lightmap that is the bake of the old ambient level follows a new one in
+  // the same step, so the lightmap modes show the change at once; a lightmap
+  // painted by hand stays as it is.
+  const LevelData& level = doc.level();
+  const bool rebake = field == kAmbientField && header.ambient != level.lighting.ambient &&
+                      level.lightmap == BakeLightmap(level, AmbientGrey(level.lighting.ambient));
+  const auto rebaked = rebake ? BakeLightmap(level, AmbientGrey(header.ambient)) : level.lightmap;
+  doc.Apply(std::string("Set ") + LightingHeaderField(field).label, [&](LevelData& l) {
+    l.lighting = header;
+    l.lightmap = rebaked;
+  });
   return "";
 }
 

@@ -26,7 +26,11 @@ bool Document::Apply(const std::string& name, const Edit& edit, int mergeKey) {
   edit(next);
   if (SameLevel(next, level_)) return false;
   const bool merge = &MergeBase(mergeKey) != &level_;
-  if (merge) {
+  if (merge && SameLevel(next, steps_[index_ - 1].before)) {
+    // A drag back to where it began: no step, and no unsaved mark.
+    steps_.pop_back();
+    --index_;
+  } else if (merge) {
     Step& top = steps_[index_ - 1];
     top.after = next;
     top.name = name;
@@ -75,7 +79,7 @@ void Document::Reset(LevelData level, std::string path) {
   index_ = cleanIndex_ = 0;
   mergeOpen_ = false;
   ++revision_;
-  Notify(kLevelChanged | kFileChanged | kHistoryChanged);
+  Notify(kLevelChanged | kFileChanged | kHistoryChanged | kDocumentReplaced);
 }
 
 void Document::New() { Reset(NewLevelData(), std::string()); }

@@ -18,6 +18,7 @@ enum ChangeFlags : unsigned {
   kLevelChanged = 1,    // the level's contents
   kFileChanged = 2,     // the path or the unsaved mark
   kHistoryChanged = 4,  // what undo and redo would do
+  kDocumentReplaced = 8,  // another level altogether (new, opened, recovered)
 };
 
 class Document {

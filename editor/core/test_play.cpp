@@ -57,6 +57,12 @@ std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::s
     level.startY = cy;
     level.startAngle = request.cameraAngle & 511;
   }
+  // A level the game rejects would silently play its built-in level instead.
+  std::string reason;
+  if (!CheckLevelBytes(SerializeLevel(level), reason)) {
+    error = "the game would reject the level: " + reason;
+    return nullptr;
+  }
   static int counter = 0;
   const std::string assets = AssetsFolderName(request.gameFolder);
   const std::string name =
@@ -68,7 +74,8 @@ std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::s
 
   std::unique_ptr<TestPlay> play(new TestPlay());
   play->levelFile_ = path;
-  const std::string argument = assets + "/" + name;
+  // An absolute path: the installed launcher changes folder before it starts the game.
+  const std::string argument = fs::absolute(path, ec).string();
 #ifdef _WIN32
   std::string commandLine = "\"" + request.gameExecutable + "\" \"" + argument + "\"";
   STARTUPINFOA startup = {};

@@ -13,6 +13,7 @@ EditorModel::EditorModel(QObject* parent) : QObject(parent) {
     }
     if (flags & kFileChanged) emit fileChanged();
     if (flags & kHistoryChanged) emit historyChanged();
+    if (flags & kDocumentReplaced) emit levelReplaced();
   });
 }
 

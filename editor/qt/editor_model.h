@@ -58,6 +58,8 @@ class EditorModel : public QObject {
 
  signals:
   void levelChanged();
+  // Another level altogether: new, opened or recovered (levelChanged comes too).
+  void levelReplaced();
   void fileChanged();
   void historyChanged();
   void selectionChanged();

@@ -1,6 +1,8 @@
 #include "editor/qt/inspector_dock.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,6 +21,7 @@
 
 #include "editor/core/edits.h"
 #include "editor/core/vocabulary.h"
+#include "editor/qt/wheel_guard.h"
 #include "world/level_loader.h"
 
 namespace editor {
@@ -90,6 +93,28 @@ void InspectorDock::refresh() {
 
 // ---- Field kinds -----------------------------------------------------------------
 
+// Enter takes the value and gives the keys back to the map, so that the tool
+// letters work again at once; the wheel changes the field only once it has the focus.
+void InspectorDock::finishesWithEnter(QWidget* field) {
+  if (!qobject_cast<QLineEdit*>(field)) GuardWheel(field);
+  field->installEventFilter(this);
+}
+
+bool InspectorDock::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !forwardingEnter_) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // The field takes the value first (its own Enter), then the map has the keys.
+      forwardingEnter_ = true;
+      QCoreApplication::sendEvent(watched, event);
+      forwardingEnter_ = false;
+      emit editingDone();
+      return true;
+    }
+  }
+  return QDockWidget::eventFilter(watched, event);
+}
+
 void InspectorDock::addHeading(const QString& text) {
   auto* label = new QLabel("<b>" + text + "</b>", body_);
   form_->addRow(label);
@@ -106,6 +131,7 @@ void InspectorDock::addNumber(const QString& label, Range range, std::function<i
   if (!tip.isEmpty()) spin->setToolTip(tip);
   else spin->setToolTip(QString("%1 to %2").arg(range.min).arg(range.max));
   form_->addRow(label, spin);
+  finishesWithEnter(spin);
   refreshers_.push_back([this, spin, get] {
     QSignalBlocker block(spin);
     spin->setValue(static_cast<int>(get(model_->level())));
@@ -128,6 +154,7 @@ void InspectorDock::addColour(const QString& label, std::function<uint32_t(const
   h->addWidget(edit, 1);
   h->addWidget(swatch);
   form_->addRow(label, row);
+  finishesWithEnter(edit);
   refreshers_.push_back([this, edit, swatch, get] {
     const uint32_t c = get(model_->level());
     QSignalBlocker block(edit);
@@ -166,6 +193,7 @@ void InspectorDock::addChoice(const QString& label, const QStringList& items, st
   combo->setObjectName(label);
   combo->addItems(items);
   form_->addRow(label, combo);
+  GuardWheel(combo);
   refreshers_.push_back([this, combo, get] {
     QSignalBlocker block(combo);
     combo->setCurrentIndex(get(model_->level()));
@@ -182,6 +210,7 @@ void InspectorDock::addText(const QString& label, std::function<QString(const Le
   // Characters a plain file name may hold.
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"([^\\/:*?"<>|\x00-\x1f\x7f-\x{ffff}]*)"), edit));
   form_->addRow(label, edit);
+  finishesWithEnter(edit);
   refreshers_.push_back([this, edit, get] {
     QSignalBlocker block(edit);
     edit->setText(get(model_->level()));
@@ -297,6 +326,7 @@ void InspectorDock::buildEntity(int index) {
   scale->setToolTip("Size of the sprite, 0 to 16 (0 is the same as 1)");
   scale->setSpecialValueText("1 (0)");
   form_->addRow("Scale", scale);
+  finishesWithEnter(scale);
   refreshers_.push_back([this, scale, at] {
     QSignalBlocker block(scale);
     scale->setValue(at(model_->level()).scale / 65536.0);

@@ -19,7 +19,15 @@ class InspectorDock : public QDockWidget {
  public:
   explicit InspectorDock(EditorModel* model, QWidget* parent = nullptr);
 
+ signals:
+  // A value was entered with Enter: the map may take the keys back.
+  void editingDone();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void finishesWithEnter(QWidget* field);
   void rebuild();
   void refresh();
   void buildLevel();
@@ -47,6 +55,7 @@ class InspectorDock : public QDockWidget {
   std::vector<std::function<void()>> refreshers_;
   std::vector<ObjectRef> shown_;
   bool built_ = false;
+  bool forwardingEnter_ = false;
 };
 
 }  // namespace editor

@@ -19,6 +19,7 @@
 #include "editor/core/lighting_model.h"
 #include "editor/qt/lightmap_overlay.h"
 #include "editor/qt/map_view.h"
+#include "editor/qt/wheel_guard.h"
 
 namespace editor {
 namespace {
@@ -54,8 +55,22 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(4, 4, 4, 4);
+  hint_ = new QLabel(body);
+  hint_->setObjectName("lightingHint");
+  hint_->setWordWrap(true);
+  hint_->setStyleSheet("color: #b06000");
+  layout->addWidget(hint_);
+  layout->addWidget(buildHeader(body));
+  layout->addWidget(buildLights(body), 1);
+  layout->addWidget(buildLightmap(body));
+  layout->addLayout(buildAnimation(body));
+  setWidget(body);
+  followModel();
+  refresh();
+  bakeBase_->setValue(static_cast<int>(model_->level().lighting.ambient));
+}
 
-  // The header.
+QWidget* LightingDock::buildHeader(QWidget* body) {
   auto* header = new QGroupBox("Level lighting", body);
   auto* form = new QFormLayout(header);
   mode_ = new QComboBox(header);
@@ -77,7 +92,7 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   form->addRow("Flashlight range", range_);
   form->addRow("Flashlight intensity", intensity_);
   form->addRow("Flashlight cone", cone_);
-  layout->addWidget(header);
+  for (QWidget* field : std::initializer_list<QWidget*>{mode_, ambient_, range_, intensity_, cone_}) GuardWheel(field);
 
   auto headerEdit = [this](int field, uint32_t value) {
     if (refreshing_) return;
@@ -85,13 +100,19 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
     if (!problem.empty()) model_->report(QString::fromStdString(problem));
   };
   connect(mode_, &QComboBox::currentIndexChanged, this, [=, this](int i) { headerEdit(0, static_cast<uint32_t>(i)); });
-  connect(ambient_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(1, static_cast<uint32_t>(v)); });
+  connect(ambient_, &QSpinBox::valueChanged, this, [=, this](int v) {
+    headerEdit(1, static_cast<uint32_t>(v));
+    const QSignalBlocker block(bakeBase_);
+    bakeBase_->setValue(v);  // the bake starts from the ambient level, as the edit rebaked it
+  });
   connect(flashlight_, &QCheckBox::toggled, this, [=, this](bool on) { headerEdit(2, on ? 1 : 0); });
   connect(range_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(3, static_cast<uint32_t>(v)); });
   connect(intensity_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(4, static_cast<uint32_t>(v)); });
   connect(cone_, &QSpinBox::valueChanged, this, [=, this](int v) { headerEdit(5, static_cast<uint32_t>(v)); });
+  return header;
+}
 
-  // The lights.
+QWidget* LightingDock::buildLights(QWidget* body) {
   auto* lightsBox = new QGroupBox("Lights", body);
   auto* lightsLayout = new QVBoxLayout(lightsBox);
   lights_ = new QTableWidget(0, kColumns, lightsBox);
@@ -113,7 +134,6 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   lightButtons->addWidget(remove);
   lightButtons->addStretch(1);
   lightsLayout->addLayout(lightButtons);
-  layout->addWidget(lightsBox, 1);
   connect(add, &QPushButton::clicked, this, [this] {
     ObjectRef placed;
     std::string error;
@@ -129,8 +149,10 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   connect(lights_, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (!refreshing_ && row >= 0) model_->selectObjects({ObjectRef{ObjectKind::kLight, row}});
   });
+  return lightsBox;
+}
 
-  // The lightmap.
+QWidget* LightingDock::buildLightmap(QWidget* body) {
   auto* mapBox = new QGroupBox("Lightmap", body);
   auto* mapForm = new QFormLayout(mapBox);
   auto* bakeRow = new QHBoxLayout;
@@ -138,6 +160,7 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   bakeBase_->setObjectName("bakeBase");
   bakeBase_->setRange(0, 255);
   bakeBase_->setToolTip("The grey every cell starts from before the static lights are added (the ambient level by default)");
+  GuardWheel(bakeBase_);
   auto* bakeButton = new QPushButton("Bake", mapBox);
   bakeButton->setObjectName("bakeLightmap");
   bakeButton->setToolTip("The lightmap murok-level build bakes: the base grey plus the light of every active static light");
@@ -151,18 +174,18 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   brush_ = new QPushButton("Paint", mapBox);
   brush_->setObjectName("lightmapBrush");
   brush_->setCheckable(true);
-  brush_->setToolTip("Paint lightmap cells on the map with the brush colour (left button)");
+  brush_->setToolTip("Paint lightmap cells on the map with the brush colour (left button); a map tool turns it off");
   brushColour_ = new QPushButton(mapBox);
   brushColour_->setObjectName("brushColour");
   brushRadius_ = new QSpinBox(mapBox);
   brushRadius_->setObjectName("brushRadius");
   brushRadius_->setRange(0, 4);
   brushRadius_->setPrefix("radius ");
+  GuardWheel(brushRadius_);
   brushRow->addWidget(brush_);
   brushRow->addWidget(brushColour_, 1);
   brushRow->addWidget(brushRadius_);
   mapForm->addRow("Brush", brushRow);
-  layout->addWidget(mapBox);
   PaintSwatch(brushColour_, static_cast<uint32_t>(overlay_->brushColour().rgb()));
   connect(bakeButton, &QPushButton::clicked, this, [this] { bake(); });
   connect(showLightmap_, &QCheckBox::toggled, this, [this](bool on) { overlay_->setShown(on); });
@@ -177,8 +200,10 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
     PaintSwatch(brushColour_, static_cast<uint32_t>(c.rgb()));
   });
   connect(brushRadius_, &QSpinBox::valueChanged, this, [this](int r) { overlay_->setBrushRadius(r); });
+  return mapBox;
+}
 
-  // The animation.
+QLayout* LightingDock::buildAnimation(QWidget* body) {
   auto* animationRow = new QHBoxLayout;
   play_ = new QPushButton("Play lights", body);
   play_->setObjectName("playLights");
@@ -188,20 +213,24 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
   tickLabel_->setObjectName("lightTickLabel");
   animationRow->addWidget(play_);
   animationRow->addWidget(tickLabel_, 1);
-  layout->addLayout(animationRow);
-  setWidget(body);
   animation_.setInterval(16);
   animation_.setTimerType(Qt::PreciseTimer);
   connect(play_, &QPushButton::toggled, this, [this](bool on) { setPlaying(on); });
   connect(&animation_, &QTimer::timeout, this, [this] {
     setLightTick(LightTickAfter(startTick_, static_cast<uint64_t>(clock_.elapsed())));
   });
+  return animationRow;
+}
 
+void LightingDock::followModel() {
   connect(model_, &EditorModel::levelChanged, this, [this] { refresh(); });
   connect(model_, &EditorModel::fileChanged, this, [this] {
     refresh();
     bakeBase_->setValue(static_cast<int>(model_->level().lighting.ambient));
   });
+  // Another level, or a map tool chosen: the brush no longer holds the map.
+  connect(model_, &EditorModel::levelReplaced, this, [this] { brush_->setChecked(false); });
+  connect(model_, &EditorModel::toolChanged, this, [this] { brush_->setChecked(false); });
   connect(model_, &EditorModel::viewChanged, this, [this] { tickLabel_->setText(QString("tick %1").arg(model_->view().lightTick)); });
   connect(model_, &EditorModel::selectionChanged, this, [this] {
     const Selection& s = model_->selection();
@@ -211,8 +240,6 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
       refreshing_ = false;
     }
   });
-  refresh();
-  bakeBase_->setValue(static_cast<int>(model_->level().lighting.ambient));
 }
 
 uint32_t LightingDock::lightTick() const { return model_->view().lightTick; }
@@ -257,6 +284,12 @@ void LightingDock::refresh() {
   range_->setValue(static_cast<int>(h.flashlightRange));
   intensity_->setValue(static_cast<int>(h.flashlightIntensity));
   cone_->setValue(static_cast<int>(h.flashlightCone));
+  // Lights change the picture only with lighting on; a new level has it off.
+  const bool off = h.mode == 0;
+  hint_->setText(off ? "Lighting is off in this level: lights and the lightmap show in the game and the live view "
+                       "only once Mode is \"Baked lightmap\" or \"Lightmap and dynamic lights\"."
+                     : QString());
+  hint_->setVisible(off);
   rebuildLights();
   refreshing_ = false;
 }
@@ -302,12 +335,14 @@ void LightingDock::makeLightRow(int row) {
   };
   auto* type = new QComboBox(lights_);
   type->addItems({"static", "steady", "pulse"});
+  GuardWheel(type);
   type->setToolTip("Static lights are baked into the lightmap; steady and pulse lights shine in dynamic lighting");
   connect(type, &QComboBox::currentIndexChanged, this, [=, this](int i) { edit(5, kTypes[i]); });
   lights_->setCellWidget(row, kType, type);
   for (int column = kX; column <= kIntensity; ++column) {
     auto* spin = RangeSpin(lights_, kFieldOf[column]);
     spin->setFrame(false);
+    GuardWheel(spin);
     const int field = kFieldOf[column];
     connect(spin, &QSpinBox::valueChanged, this, [=, this](int v) { edit(field, static_cast<uint32_t>(v)); });
     lights_->setCellWidget(row, column, spin);

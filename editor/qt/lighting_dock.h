@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -32,6 +33,12 @@ class LightingDock : public QDockWidget {
   void bake();
 
  private:
+  // The parts of the dock, top to bottom, and the model's signals it follows.
+  QWidget* buildHeader(QWidget* body);
+  QWidget* buildLights(QWidget* body);
+  QWidget* buildLightmap(QWidget* body);
+  QLayout* buildAnimation(QWidget* body);
+  void followModel();
   void refresh();
   void rebuildLights();
   void makeLightRow(int row);
@@ -42,6 +49,7 @@ class LightingDock : public QDockWidget {
   EditorModel* model_;
   MapView* map_;
   LightmapOverlay* overlay_;
+  QLabel* hint_;
   QComboBox* mode_;
   QSpinBox* ambient_;
   QCheckBox* flashlight_;

@@ -51,6 +51,7 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
   hover_ = new QLabel(this);
   statusBar()->addPermanentWidget(hover_);
   connect(map_, &MapView::hoverChanged, hover_, &QLabel::setText);
+  connect(inspector_, &InspectorDock::editingDone, map_, [this] { map_->setFocus(); });
   connect(&model_, &EditorModel::message_, this, [this](const QString& m) { report(m); });
   connect(&model_, &EditorModel::fileChanged, this, [this] { updateTitle(); });
   connect(&model_, &EditorModel::historyChanged, this, [this] { updateHistoryActions(); });

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -133,3 +135,31 @@ TEST(TestPlay, TheGameRunsInTheFolderAboveTheLevelsAssets) {
 }
 
 }  // namespace
+
+// The game gets the level's absolute path (the installed launcher changes
+// folder first), and a level the game would reject is refused, not played
+// as the game's built-in level.
+TEST(TestPlay, TheGameGetsAnAbsolutePathAndARejectedLevelIsRefused) {
+  ScopedWorkDir dir;
+  dir.WriteText("game.sh", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/argument.txt\"\n");
+  fs::permissions(dir.path() + "/game.sh", fs::perms::owner_all);
+  fs::create_directories(dir.path() + "/assets");
+  TestPlayRequest request;
+  request.level = Room();
+  request.gameFolder = dir.path();
+  request.gameExecutable = dir.path() + "/game.sh";
+  std::string error;
+  std::unique_ptr<TestPlay> play = TestPlay::Start(request, error);
+  ASSERT_TRUE(play) << error;
+  for (int i = 0; i < 500 && !play->HasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(dir.path() + "/argument.txt");
+  const std::string argument((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(argument, play->levelFile() + "\n");
+  EXPECT_TRUE(fs::path(play->levelFile()).is_absolute());
+
+  request.level.startX = 0;  // the start in the border wall
+  play = TestPlay::Start(request, error);
+  EXPECT_FALSE(play);
+  EXPECT_EQ(error.rfind("the game would reject the level: ", 0), 0u) << error;
+  EXPECT_EQ(FileCount(dir.path() + "/assets"), 0u);
+}

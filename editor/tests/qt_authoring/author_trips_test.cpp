@@ -1,0 +1,174 @@
+// What tripped a new level author up, each driven through the interface:
+// F9 on a level the game rejects, the lightmap brush after another file, the
+// wheel over the lights table, the tool letters after Enter in the Inspector,
+// lights in a level whose lighting is off, Ambient in the lightmap modes, and
+// a drag that ends where it began.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/core/edits.h"
+#include "editor/core/lighting_model.h"
+#include "editor/qt/authoring.h"
+#include "editor/qt/inspector_dock.h"
+#include "editor/qt/lighting_dock.h"
+#include "editor/qt/lightmap_overlay.h"
+#include "editor/qt/main_window.h"
+#include "editor/qt/map_view.h"
+#include "qt_support/qt_test_main.h"
+
+using namespace editor;
+
+namespace {
+
+struct Window {
+  std::unique_ptr<MainWindow> window;
+  Authoring docks;
+  Window() {
+    MainWindow::Options options;
+    options.enginePath = MUROK_GAME_EXE;
+    options.startEngine = false;
+    window = std::make_unique<MainWindow>(options);
+    docks = InstallAuthoring(window.get(), MUROK_GAME_EXE);
+    window->setUnsavedPrompt([] { return MainWindow::Unsaved::kDiscard; });
+    window->setErrorSink([](const QString&, const QString& text) { qWarning("%s", qPrintable(text)); });
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+  }
+  EditorModel& model() { return window->model(); }
+  const LevelData& level() { return window->model().level(); }
+  MapView* map() { return window->mapView(); }
+  template <typename T>
+  T* find(const char* name) {
+    T* w = window->findChild<T*>(name);
+    if (!w) qWarning("no widget %s", name);
+    return w;
+  }
+};
+
+}  // namespace
+
+class AuthorTripsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void f9RefusesALevelTheGameRejects() {
+    Window w;
+    SetStart(w.model().document(), 0, 0, 0);  // into the border wall
+    w.window->action("testPlay")->trigger();
+    QCOMPARE(w.docks.testPlay->running(), size_t{0});
+    QVERIFY2(w.docks.testPlay->lastError().contains("the game would reject the level"),
+             qPrintable(w.docks.testPlay->lastError()));
+  }
+
+  void lightmapBrushGoesOffWithAnotherFileOrAMapTool() {
+    QTemporaryDir dir;
+    Window w;
+    QVERIFY(w.window->saveFileAs(dir.filePath("other.dat")));
+    auto* brush = w.find<QPushButton>("lightmapBrush");
+    QTest::mouseClick(brush, Qt::LeftButton);
+    QVERIFY(w.docks.lighting->overlay()->brush());
+    QVERIFY(w.window->openFile(dir.filePath("other.dat")));
+    QVERIFY(!brush->isChecked());
+    QVERIFY(!w.docks.lighting->overlay()->brush());
+    // A map tool chosen while the brush is on: the tool has the map.
+    QTest::mouseClick(brush, Qt::LeftButton);
+    w.map()->setFocus();
+    QTest::keyClick(w.map(), Qt::Key_R);
+    QCOMPARE(w.model().tool(), Tool::kRectangle);
+    QVERIFY(!w.docks.lighting->overlay()->brush());
+    const auto lightmap = w.level().lightmap;
+    QTest::mousePress(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->cellCentre(3, 3));
+    QTest::mouseMove(w.map(), w.map()->cellCentre(6, 6));
+    QTest::mouseRelease(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->cellCentre(6, 6));
+    QCOMPARE(w.level().Tile(6, 6), w.model().tile());
+    QVERIFY(w.level().lightmap == lightmap);
+  }
+
+  void wheelOverTheLightsTableScrollsAndChangesNoLight() {
+    Window w;
+    std::string error;
+    ObjectRef ref;
+    QVERIFY(PlaceLight(w.model().document(), kLightSteady, 300, 300, &ref, &error));
+    const std::vector<uint8_t> before = SerializeLevel(w.level());
+    auto* table = w.find<QTableWidget>("lightTable");
+    QWidget* type = table->cellWidget(0, 0);
+    QVERIFY(type);
+    w.map()->setFocus();
+    QWheelEvent wheel(QPointF(5, 5), type->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(type, &wheel);
+    QWidget* radius = table->cellWidget(0, 3);
+    QApplication::sendEvent(radius, &wheel);
+    QVERIFY(SerializeLevel(w.level()) == before);
+    // With the focus (a click), the wheel is the field's.
+    radius->setFocus();
+    QApplication::sendEvent(radius, &wheel);
+    QVERIFY(SerializeLevel(w.level()) != before);
+  }
+
+  void toolLettersWorkAfterEnterInTheInspector() {
+    Window w;
+    std::string error;
+    ObjectRef ref;
+    QVERIFY(PlaceEntity(w.model().document(), 1, 500, 500, &ref, &error));
+    w.model().selectObjects({ref});
+    auto* health = w.window->inspector()->findChild<QSpinBox*>("Health");
+    QVERIFY(health);
+    health->setFocus();
+    health->selectAll();
+    QTest::keyClicks(health, "150");
+    QTest::keyClick(health, Qt::Key_Return);
+    QCOMPARE(w.level().entities[0].behaviour >> 8 & 0xFF, 150u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+    QCOMPARE(w.model().tool(), Tool::kPlaceStart);
+    QTest::mouseClick(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->cellCentre(12, 12));
+    QCOMPARE(w.level().startX, 12u);
+  }
+
+  void lightingOffIsSaidAndAmbientShowsInTheLightmapModes() {
+    Window w;
+    auto* hint = w.find<QLabel>("lightingHint");
+    QCOMPARE(w.level().lighting.mode, 0u);
+    QVERIFY(hint->isVisibleTo(w.window.get()));
+    QVERIFY2(hint->text().contains("Lighting is off"), qPrintable(hint->text()));
+    auto* mode = w.find<QComboBox>("levelLightingMode");
+    mode->setCurrentIndex(1);
+    QVERIFY(!hint->isVisibleTo(w.window.get()));
+    // Ambient: the lightmap (the bake of the ambient level) follows in the same step.
+    auto* ambient = w.find<QSpinBox>("ambientLevel");
+    const auto lightmapBefore = w.level().lightmap;
+    ambient->setValue(ambient->value() + 40);
+    QVERIFY(w.level().lightmap != lightmapBefore);
+    QVERIFY(w.level().lightmap == BakeLightmap(w.level(), AmbientGrey(w.level().lighting.ambient)));
+    w.window->action("undo")->trigger();
+    QVERIFY(w.level().lightmap == lightmapBefore);
+  }
+
+  void dragEndingWhereItBeganLeavesNoStep() {
+    Window w;
+    std::string error;
+    ObjectRef ref;
+    QVERIFY(PlaceEntity(w.model().document(), 1, 5 * 64 + 32, 5 * 64 + 32, &ref, &error));
+    QTemporaryDir dir;
+    QVERIFY(w.window->saveFileAs(dir.filePath("drag.dat")));
+    const size_t steps = w.model().document().HistorySize();
+    w.map()->setFocus();
+    QTest::keyClick(w.map(), Qt::Key_S);
+    QTest::mousePress(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->cellCentre(5, 5));
+    QTest::mouseMove(w.map(), w.map()->cellCentre(8, 8));
+    QTest::mouseMove(w.map(), w.map()->cellCentre(5, 5));
+    QTest::mouseRelease(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->cellCentre(5, 5));
+    QCOMPARE(w.model().document().HistorySize(), steps);
+    QVERIFY(!w.window->isWindowModified());
+  }
+};
+
+MUROK_QT_TEST(AuthorTripsTest);
+#include "author_trips_test.moc"
