@@ -318,6 +318,21 @@ int32_t SpriteAtPixel(int32_t x, int32_t y) {
   return top;
 }
 
+bool SpriteScreenPlace(int32_t index, SpriteScreenRect* rect) {
+  EngineState& g = gEngine;
+  if (index < 0 || index >= g.entities.count || index >= kMaxEntities) return false;
+  const EntityRecord& e = g.entities.records[index];
+  if (e.texture == 0) return false;
+  const int32_t r = (512 - g.player.angle) & 511;
+  SpriteSpan s;
+  if (!PlaceSprite(e, g.player.x, g.player.y, g.tables.CosTable[r], g.tables.SinTable[r], SpritePass::kBehindGlass, s))
+    return false;
+  rect->left = s.left;
+  rect->top = s.top;
+  rect->size = s.size;
+  return true;
+}
+
 void BuildSpriteBounds(SpriteBounds& bounds) {
   for (int slot = 0; slot < 16; ++slot) {
     const uint32_t* const texels = gEngine.textures.slots[slot];

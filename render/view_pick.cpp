@@ -66,6 +66,12 @@ ViewPixelPick PickViewPixel(int32_t x, int32_t y) {
     if (static_cast<uint32_t>(hit.cellX | hit.cellY) > 31u) pick.kind = kPickNothing;  // the grid's outside
     return pick;
   }
+  return FloorUnderPixel(x, y);
+}
+
+ViewPixelPick FloorUnderPixel(int32_t x, int32_t y) {
+  ViewPixelPick pick;
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return pick;
   pick.kind = y >= kHorizonRow ? kPickFloor : kPickCeiling;
   FloorPoint(x, y, pick);
   return pick;

@@ -24,6 +24,15 @@ struct ViewPixelPick {
 // The pixel (x, y) of the frame RenderWorld drew last, with the player's pose
 // and the grid it drew with. Call right after RenderWorld.
 ViewPixelPick PickViewPixel(int32_t x, int32_t y);
+// The floor (row y below the horizon) or ceiling point the pixel shows,
+// whatever was drawn over it: where a dragged sprite goes.
+ViewPixelPick FloorUnderPixel(int32_t x, int32_t y);
+// Where entity index stands on the screen as the sprite pass places it
+// (before any wall hides it): false when it is behind the camera or off screen.
+struct SpriteScreenRect {
+  int32_t left, top, size;
+};
+bool SpriteScreenPlace(int32_t index, SpriteScreenRect* rect);
 
 // Renderer internals the pick shares (render/raycaster.cpp and render/sprites.cpp).
 struct ColumnWallHit {

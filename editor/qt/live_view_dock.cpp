@@ -20,11 +20,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 // ---- The picture -----------------------------------------------------------------
 
-LiveView::LiveView(EditorModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+LiveView::LiveView(EditorModel* model, QWidget* parent)
+    : QWidget(parent), model_(model), editing_(new LiveViewEditing(model, this)) {
   setObjectName("liveView");
+  connect(editing_, &LiveViewEditing::changed, this, qOverload<>(&QWidget::update));
   setFocusPolicy(Qt::StrongFocus);
-  setToolTip("The engine's own picture. Click, then fly with W A S D or the arrow keys; right-drag turns; "
-             "Ctrl+click on the map moves the camera there.");
+  setToolTip("The engine's own picture. Click to pick what it shows (a tile tool paints the wall, Shift+click "
+             "the floor; drag a sprite to move it; Delete removes it), fly with W A S D or the arrow keys; "
+             "right-drag turns; Ctrl+click on the map moves the camera there.");
   image_ = QImage(320, 240, QImage::Format_RGB32);
   image_.fill(Qt::black);
   flight_.setInterval(16);
@@ -55,15 +58,27 @@ void LiveView::setScale(int scale) {
   update();
 }
 
-void LiveView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(20, 20, 24));
+QRect LiveView::pictureRect() const {
   // The largest whole multiple up to the chosen scale that fits, nearest neighbour.
   int s = scale_;
   while (s > 2 && (320 * s > width() || 240 * s > height())) --s;
-  const QRect target((width() - 320 * s) / 2, (height() - 240 * s) / 2, 320 * s, 240 * s);
+  return QRect((width() - 320 * s) / 2, (height() - 240 * s) / 2, 320 * s, 240 * s);
+}
+
+QPoint LiveView::framePixelAt(QPointF point) const {
+  const QRect target = pictureRect();
+  const double s = target.width() / 320.0;
+  return QPoint(static_cast<int>(std::floor((point.x() - target.left()) / s)),
+                static_cast<int>(std::floor((point.y() - target.top()) / s)));
+}
+
+void LiveView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(20, 20, 24));
+  const QRect target = pictureRect();
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.drawImage(target, image_);
+  if (!stale_) editing_->paint(p, target);
   if (stale_) p.fillRect(target, QColor(0, 0, 0, 190));
   if (!problem_.isEmpty()) {
     p.setPen(Qt::white);
@@ -93,7 +108,9 @@ bool LiveView::event(QEvent* event) {
   // instead of choosing tools.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (IsFlightKey(key->key()) && !(key->modifiers() & Qt::ControlModifier)) {
+    const bool removes = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace;
+    if ((IsFlightKey(key->key()) && !(key->modifiers() & Qt::ControlModifier)) ||
+        (removes && editing_->picked().kind != ViewPick::Kind::kNothing)) {
       event->accept();
       return true;
     }
@@ -102,6 +119,7 @@ bool LiveView::event(QEvent* event) {
 }
 
 void LiveView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && editing_->removePicked()) return;
   if (!IsFlightKey(event->key())) {
     QWidget::keyPressEvent(event);
     return;
@@ -153,6 +171,10 @@ void LiveView::fly() {
 
 void LiveView::mousePressEvent(QMouseEvent* event) {
   setFocus();
+  if (event->button() == Qt::LeftButton) {
+    leftHeld_ = true;
+    editing_->press(framePixelAt(event->position()), event->modifiers());
+  }
   if (event->button() == Qt::RightButton) {
     turning_ = true;
     turnStartX_ = event->position().x();
@@ -161,6 +183,7 @@ void LiveView::mousePressEvent(QMouseEvent* event) {
 }
 
 void LiveView::mouseMoveEvent(QMouseEvent* event) {
+  if (leftHeld_) editing_->drag(framePixelAt(event->position()));
   if (!turning_) return;
   ViewSettings v = model_->view();
   v.cameraAngle = (turnStartAngle_ + static_cast<int>(std::lround((event->position().x() - turnStartX_) * 1.0))) & 511;
@@ -168,6 +191,10 @@ void LiveView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LiveView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && leftHeld_) {
+    leftHeld_ = false;
+    editing_->release();
+  }
   if (event->button() == Qt::RightButton) turning_ = false;
 }
 

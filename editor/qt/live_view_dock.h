@@ -14,6 +14,7 @@
 
 #include "editor/core/preview_session.h"
 #include "editor/qt/editor_model.h"
+#include "editor/qt/live_view_editing.h"
 
 class QComboBox;
 class QLabel;
@@ -31,6 +32,11 @@ class LiveView : public QWidget {
   void setProblem(const QString& text, bool stale);
   void setScale(int scale);
   int scale() const { return scale_; }
+  // Picking and editing in the picture.
+  LiveViewEditing* editing() { return editing_; }
+  // Where the 320 by 240 picture is drawn in the widget, and the frame pixel under a point.
+  QRect pictureRect() const;
+  QPoint framePixelAt(QPointF point) const;
   QSize sizeHint() const override { return {320 * scale_, 240 * scale_}; }
   // Never below twice the engine's size: the picture is shown 2x or 3x.
   QSize minimumSizeHint() const override { return {640, 480}; }
@@ -50,6 +56,8 @@ class LiveView : public QWidget {
   void fly();
 
   EditorModel* model_;
+  LiveViewEditing* editing_;
+  bool leftHeld_ = false;
   QImage image_;
   QString problem_;
   bool stale_ = false;

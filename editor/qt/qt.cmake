@@ -34,7 +34,8 @@ if(MUROK_BUILD_TESTS)
     target_sources(murok-edit-qt-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/run_process.cpp)
     target_link_libraries(murok-edit-qt-tests PRIVATE murok_editor_qt murok_editor_qt_test_main Qt6::Test murok_warnings)
     target_compile_definitions(murok-edit-qt-tests PRIVATE
-      MUROK_LEVEL_EXE="$<TARGET_FILE:murok-level>" MUROK_GAME_EXE="$<TARGET_FILE:murok>")
+      MUROK_LEVEL_EXE="$<TARGET_FILE:murok-level>" MUROK_GAME_EXE="$<TARGET_FILE:murok>"
+      MUROK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(murok-edit-qt-tests murok murok-level)
     # No display needed; settings (recent files) go to a folder of the build.
     murok_add_qt_test_entries(murok-edit-qt-tests EditorQt
