@@ -4,6 +4,9 @@
 #include <cstdint>
 
 extern const uint8_t Font8x8[2048];
+// Whether the font draws the code point as itself; the ones it does not draw
+// show the question mark's glyph.
+bool FontDrawsCode(uint8_t code);
 
 void PutPixel(int32_t x, int32_t y, uint32_t colour);
 void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);

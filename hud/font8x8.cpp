@@ -1726,6 +1726,12 @@ const uint8_t Font8x8[2048] = {
     MUROK_F512(0), MUROK_F512(512), MUROK_F512(1024), MUROK_F512(1536),
 };
 
+bool FontDrawsCode(uint8_t code) {
+  for (uint8_t undrawn : kUndrawn)
+    if (undrawn == code) return false;
+  return true;
+}
+
 #undef MUROK_F512
 #undef MUROK_F64
 #undef MUROK_F8

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/text1251.h"
+#include "hud/draw.h"
 #include "scene/scene_presentation.h"
 #include "scene/scene_player.h"
 
@@ -199,7 +200,9 @@ EncodedText EncodeSubtitle(const std::string& utf8) {
       continue;
     }
     const int byte = (cp < 0x20 && cp != '\n') ? -1 : text1251::FromCodePoint(cp);
-    if (byte < 0 || byte == 0x98) {
+    // Windows-1251 holds it, but the game's font would draw it as "?".
+    const bool undrawn = byte >= 0 && byte != '\n' && !FontDrawsCode(static_cast<uint8_t>(byte));
+    if (byte < 0 || byte == 0x98 || undrawn) {
       if (out.problem.empty()) {
         char name[64];
         if (cp < 0x20 || cp == 0x7F)
@@ -207,7 +210,8 @@ EncodedText EncodeSubtitle(const std::string& utf8) {
         else
           std::snprintf(name, sizeof name, "\"%s\" (U+%04X)", utf8.substr(at, i - at).c_str(), cp);
         out.problem = std::string(name) + (cp < 0x20 ? " is not allowed in a subtitle"
-                                                     : " cannot be written in Windows-1251");
+                                           : byte < 0 || byte == 0x98 ? " cannot be written in Windows-1251"
+                                                                      : " is not drawn by the game's font");
         out.badCharacter = character;
       }
     } else if (out.problem.empty()) {

@@ -8,6 +8,8 @@
 
 #include "editor/core/level_data.h"
 #include "editor/core/scene_script.h"
+#include "app/text1251.h"
+#include "hud/draw.h"
 #include "scene/scene_player.h"
 #include "support/level_builder.h"
 #include "tools/levelsrc/engine_load.h"
@@ -142,18 +144,33 @@ TEST(SceneScript, InsertRemoveMoveKeepTheListPlayable) {
 
 TEST(SceneScript, SubtitlesAreTypedAsUnicodeAndCheckedAsTheGameShowsThem) {
   const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // "Привет"
-  EncodedText t = EncodeSubtitle(cyrillic + "\n\xE2\x80\x94 ok");               // line break, em dash
+  EncodedText t = EncodeSubtitle(cyrillic + "\n\xD1\x91 ok");               // line break, yo
   EXPECT_EQ(t.problem, "");
-  EXPECT_EQ(t.bytes, "\xCF\xF0\xE8\xE2\xE5\xF2\n\x97 ok");
+  EXPECT_EQ(t.bytes, "\xCF\xF0\xE8\xE2\xE5\xF2\n\xB8 ok");
   EXPECT_EQ(t.byteCount, 11u);
   EXPECT_TRUE(t.shownWhole);
-  EXPECT_EQ(SceneTextToUtf8(MakeSceneText(t.bytes)), cyrillic + "\n\xE2\x80\x94 ok");
+  EXPECT_EQ(SceneTextToUtf8(MakeSceneText(t.bytes)), cyrillic + "\n\xD1\x91 ok");
 
   // The first character the code page lacks is named; later ones are not.
   t = EncodeSubtitle("Snow \xE2\x98\x83 and \xE2\x82\xBF");
   EXPECT_EQ(t.problem, "\"\xE2\x98\x83\" (U+2603) cannot be written in Windows-1251");
   EXPECT_EQ(t.badCharacter, 5);
   EXPECT_EQ(t.byteCount, 12u);
+  // Signs Windows-1251 holds but the game's font draws as "?" are refused too, named.
+  for (const char* sign : {"\xE2\x82\xAC", "\xC2\xAB", "\xC2\xBB", "\xE2\x80\x94", "\xE2\x80\xA6", "\xC2\xA7",
+                           "\xC2\xA9", "\xE2\x80\xB0"})
+    EXPECT_NE(EncodeSubtitle(std::string("a ") + sign).problem.find(std::string("\"") + sign + "\" (U+"), std::string::npos)
+        << sign;
+  EXPECT_NE(EncodeSubtitle("\xE2\x82\xAC").problem.find("is not drawn by the game's font"), std::string::npos);
+  // Taken exactly when the font's own table holds a glyph of its own for the byte.
+  const uint8_t* question = Font8x8 + '?' * 8;
+  for (int byte = 0x21; byte < 256; ++byte) {
+    if (byte == 0x98 || byte == 0xA0) continue;  // no character; the no-break space draws blank
+    char utf8[4];
+    const int n = text1251::EncodeUtf8(text1251::ToCodePoint(static_cast<uint8_t>(byte)), utf8);
+    const bool ownGlyph = byte == '?' || std::memcmp(Font8x8 + byte * 8, question, 8) != 0;
+    EXPECT_EQ(EncodeSubtitle(std::string(utf8, static_cast<size_t>(n))).problem.empty(), ownGlyph) << "byte " << byte;
+  }
   EXPECT_EQ(EncodeSubtitle("tab\there").problem, "control character U+0009 is not allowed in a subtitle");
   EXPECT_EQ(EncodeSubtitle("bad \xFF utf").problem, "the text is not valid UTF-8");
 

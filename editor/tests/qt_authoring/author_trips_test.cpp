@@ -5,6 +5,7 @@
 // a drag that ends where it began.
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include "editor/qt/lightmap_overlay.h"
 #include "editor/qt/main_window.h"
 #include "editor/qt/map_view.h"
+#include "editor/qt/scene_dock.h"
 #include "qt_support/qt_test_main.h"
 
 using namespace editor;
@@ -149,6 +151,21 @@ class AuthorTripsTest : public QObject {
     QVERIFY(w.level().lightmap == BakeLightmap(w.level(), AmbientGrey(w.level().lighting.ambient)));
     w.window->action("undo")->trigger();
     QVERIFY(w.level().lightmap == lightmapBefore);
+  }
+
+  void subtitleSignTheFontDoesNotDrawIsRefusedAndNamed() {
+    Window w;
+    w.find<QAction>("addSceneEvent4")->trigger();
+    w.docks.scene->selectEvent(0);
+    auto* text = w.find<QPlainTextEdit>("subtitleText");
+    text->setFocus();
+    QTest::keyClicks(text, "Hi ");
+    const std::vector<uint8_t> accepted = SerializeLevel(w.level());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u00AB"));
+    QApplication::sendEvent(text, &press);
+    QVERIFY2(w.docks.scene->subtitleProblem().contains(QString::fromUtf8("\"\u00AB\" (U+00AB) is not drawn by the game's font")),
+             qPrintable(w.docks.scene->subtitleProblem()));
+    QVERIFY(SerializeLevel(w.level()) == accepted);
   }
 
   void dragEndingWhereItBeganLeavesNoStep() {
