@@ -7,7 +7,9 @@
 #include "app/text1251.h"
 #include "game/player.h"
 #include "hud/draw.h"
+#include "hud/help_keys.h"
 #include "hud/hud_layout.h"
+#include "platform/platform.h"
 #include "scene/scene_presentation.h"
 #include "world/map_grid.h"
 
@@ -33,8 +35,8 @@ void DrawOverlays() {
     DrawText(250, fpsY, "FPS: ", 0x00FFFF);
     DrawNumber(282, fpsY, static_cast<uint32_t>(gEngine.shell.fps), 0x00FFFF);
     FillRect(0, 215, kScreenWidth, 25, 0x101010);
-    DrawText(10, 218, "WASD: Move / Strafe | Shift: Run", 0xFFFFFF);
-    DrawText(10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
+    DrawText(10, 218, HelpMoveLine(), 0xFFFFFF);
+    DrawText(10, 228, HelpActionLine(), 0x00FF00);
   }
 
   DrawFacingPrompt(false);
@@ -52,7 +54,7 @@ void DrawFacingPrompt(bool onDarkBox) {
   const int facing = QueryFacingCell();
   if (facing != 1 && facing != 2) return;
   const int32_t x = facing == 1 ? 116 : 110;
-  const char* text = facing == 1 ? "[E] - Door" : "[E] - Enter Portal";
+  const char* text = UsePromptText(facing);
   const uint32_t colour = facing == 1 ? 0xFFFF00u : 0x00FFFFu;
   if (onDarkBox) {
     int32_t n = 0;
@@ -131,4 +133,8 @@ void DrawPauseMenu() {
   DrawText(64, 116, "[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО"_w1251, 0x00FFFF);
   DrawText(64, 130, "[4] ПЕРЕЗАПУСК УРОВНЯ"_w1251, 0xFFFF00);
   DrawText(64, 146, "[5] ВЫХОД В WINDOWS"_w1251, 0xFF4444);
+  // A pad's A chooses the marked item; there is no mark without a pad.
+  static constexpr int32_t kItemY[] = {88, 102, 116, 130, 146};
+  const int choice = PlatformPadMenuChoice();
+  if (choice >= 1 && choice <= 5) DrawText(54, kItemY[choice - 1], ">", 0xFFFFFF);
 }

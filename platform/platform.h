@@ -38,6 +38,12 @@ void PlatformFrameFinished();
 // ---- Keyboard -------------------------------------------------------------
 int16_t PlatformAsyncKeyState(int virtualKey);      // GetAsyncKeyState: bit 15 = held
 PlatformHandle PlatformForegroundWindow();          // GetForegroundWindow
+// No Win32 service: the player's key map and the game pads of the platform
+// layer. The name of the key the map gives the action that reads this
+// virtual key, for the help texts ("E"; without a key map the key's own).
+const char* PlatformKeyLabel(int virtualKey);
+// The pause menu item a game pad's A chooses now (1..5), 0 without a pad.
+int PlatformPadMenuChoice();
 
 // ---- Time -----------------------------------------------------------------
 uint32_t PlatformTickCount();                       // GetTickCount

@@ -227,11 +227,19 @@ TEST(Episode, PlayedToTheEndingWithAPadAlone) {
   for (int f = at; f < at + 11; ++f) EXPECT_EQ(Field(withPad[f - 1], "paused"), 1) << "frame " << f;
   EXPECT_EQ(Field(withPad[at + 10], "paused"), 0) << "A on the first item did not continue";
 
-  // Frame for frame what the keys do, pictures included.
+  // Frame for frame what the keys do, pictures included, but for the pause
+  // menu's mark of the pad's choice.
   const std::vector<std::string> withKeys = PlayScript(keysScript, frames, work.path());
   ASSERT_EQ(withKeys.size(), withPad.size());
-  for (size_t i = 0; i < withPad.size(); ++i)
-    ASSERT_EQ(withPad[i], withKeys[i]) << "the pad run differs from the key run in frame " << i + 1;
+  auto withoutHash = [](const std::string& line) { return line.substr(0, line.find("\"hash\":")); };
+  for (size_t i = 0; i < withPad.size(); ++i) {
+    if (Field(withPad[i], "paused") == 0) {
+      ASSERT_EQ(withPad[i], withKeys[i]) << "the pad run differs from the key run in frame " << i + 1;
+    } else {
+      ASSERT_EQ(withoutHash(withPad[i]), withoutHash(withKeys[i])) << "frame " << i + 1;
+      ASSERT_NE(withPad[i], withKeys[i]) << "no mark of the pad's choice in frame " << i + 1;
+    }
+  }
 }
 
 // ---- Light -------------------------------------------------------------------------

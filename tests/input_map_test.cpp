@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/input.h"
+#include "hud/help_keys.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "platform/input/key_map.h"
 #include "platform/input/pad_map.h"
 
@@ -271,6 +274,32 @@ TEST(KeyMap, PrintedMapReadsBackTheSame) {
   EXPECT_NE(text.find("forward = Up "), std::string::npos) << text;
   KeyMap again = Parsed(text);
   for (int a = 0; a < kKeyActionCount; ++a) EXPECT_EQ(ActionKeysLabel(again, a), ActionKeysLabel(map, a));
+}
+
+// ---- What the game shows of them ------------------------------------------------------
+
+TEST(KeyMap, HelpTextsNameTheKeysInForce) {
+  HeadlessReset();
+  EXPECT_STREQ(HelpMoveLine(), "WASD: Move / Strafe | Shift: Run");
+  EXPECT_STREQ(HelpActionLine(), "E:Use C:Scene M:Map F12:Shot Esc:Exit");
+  EXPECT_STREQ(UsePromptText(1), "[E] - Door");
+  EXPECT_STREQ(UsePromptText(2), "[E] - Enter Portal");
+
+  HeadlessSetKeyMap(Parsed("forward = Up\nback = W Down\nuse = F Space\npause = P\nminimap = PageDown\n"));
+  EXPECT_STREQ(HelpMoveLine(), "Up/A/W/D: Move / Strafe | Shift: Run");
+  EXPECT_STREQ(HelpActionLine(), "F:Use C:Scene PageDown:Map F12:Shot P:E");  // cut at 39
+  EXPECT_STREQ(UsePromptText(1), "[F] - Door");
+  HeadlessReset();
+}
+
+TEST(PadMap, ThePauseMenuMarksThePadsChoiceOnlyWithAPad) {
+  HeadlessReset();
+  EXPECT_EQ(PlatformPadMenuChoice(), 0);
+  HeadlessSetPadAxis(0, kPadLeftX, 0);  // plugged in
+  EXPECT_EQ(PlatformPadMenuChoice(), 1);
+  HeadlessUnplugPad(0);
+  EXPECT_EQ(PlatformPadMenuChoice(), 0);
+  HeadlessReset();
 }
 
 }  // namespace

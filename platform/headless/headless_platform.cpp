@@ -150,6 +150,8 @@ void PlatformFrameFinished() {
 int16_t PlatformAsyncKeyState(int virtualKey) {
   return MappedKeyState(virtualKey, [](int key) { return key >= 0 && key < 256 && g.keys[key]; });
 }
+const char* PlatformKeyLabel(int virtualKey) { return MappedKeyLabel(virtualKey); }
+int PlatformPadMenuChoice() { return MappedPadMenuChoice(); }
 PlatformHandle PlatformForegroundWindow() { return g.focused ? &gWindowToken : kNoHandle; }
 
 uint32_t PlatformTickCount() { return g.clock; }

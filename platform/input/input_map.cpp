@@ -23,6 +23,22 @@ int16_t MappedKeyState(int key, bool (*keyboardHeld)(int)) {
   return held ? static_cast<int16_t>(0x8000) : static_cast<int16_t>(0);
 }
 
+const char* MappedKeyLabel(int key) {
+  for (int a = 0; a < kKeyActionCount; ++a) {
+    if (kKeyActions[a].engineKey != key) continue;
+    for (uint8_t bound : gInput.keys.keys[a])
+      if (bound != 0 && KeyName(bound)) return KeyName(bound);
+    return "-";  // the map left the action without a key
+  }
+  const char* name = KeyName(key);
+  return name ? name : "?";
+}
+
+int MappedPadMenuChoice() {
+  if (!AnyPadConnected(gInput.pads)) return 0;
+  return gInput.pads.menuChoice < 1 ? 1 : gInput.pads.menuChoice;
+}
+
 PadContext GamePadContext() { return PadContext {gEngine.input.paused != 0, gEngine.stats.weapon}; }
 
 void RefreshPads() {

@@ -18,6 +18,10 @@ void ResetGameInput();  // the default key map, no pad
 // the key map) or a pad holds the engine's virtual key.
 int16_t MappedKeyState(int virtualKey, bool (*keyboardHeld)(int virtualKey));
 
+// PlatformKeyLabel and PlatformPadMenuChoice of every backend.
+const char* MappedKeyLabel(int virtualKey);
+int MappedPadMenuChoice();
+
 // What the game shows now, for the pads' buttons (read from the engine's state).
 PadContext GamePadContext();
 // Every connected pad updated with its state as it stands, so the pause

@@ -293,6 +293,8 @@ void PlatformFrameFinished() {
 // ---- Keyboard -------------------------------------------------------------------
 int16_t PlatformAsyncKeyState(int virtualKey) { return MappedKeyState(virtualKey, VirtualKeyHeld); }
 
+const char* PlatformKeyLabel(int virtualKey) { return MappedKeyLabel(virtualKey); }
+int PlatformPadMenuChoice() { return MappedPadMenuChoice(); }
 PlatformHandle PlatformForegroundWindow() { return g.focused && g.window ? g.window : kNoHandle; }
 
 // ---- Time ---------------------------------------------------------------------

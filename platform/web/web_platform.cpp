@@ -138,6 +138,8 @@ void PlatformFrameFinished() {
 int16_t PlatformAsyncKeyState(int virtualKey) {
   return MappedKeyState(virtualKey, [](int key) { return key >= 0 && key < 256 && g.held[key]; });
 }
+const char* PlatformKeyLabel(int virtualKey) { return MappedKeyLabel(virtualKey); }
+int PlatformPadMenuChoice() { return MappedPadMenuChoice(); }
 PlatformHandle PlatformForegroundWindow() { return g.focused ? &gWindowToken : kNoHandle; }
 
 // ---- Time ---------------------------------------------------------------------

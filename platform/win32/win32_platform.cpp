@@ -103,6 +103,8 @@ void PlatformFrameFinished() {}
 int16_t PlatformAsyncKeyState(int virtualKey) {
   return MappedKeyState(virtualKey, [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
 }
+const char* PlatformKeyLabel(int virtualKey) { return MappedKeyLabel(virtualKey); }
+int PlatformPadMenuChoice() { return MappedPadMenuChoice(); }
 PlatformHandle PlatformForegroundWindow() { return GetForegroundWindow(); }
 
 // ---- Time -----------------------------------------------------------------
