@@ -16,6 +16,7 @@ add_executable(murok WIN32
   ${MUROK_WIN32_DIR}/win32_platform.cpp
   ${MUROK_WIN32_DIR}/win32_pads.cpp
   ${MUROK_INPUT_MAP_SOURCE}
+  ${MUROK_WIN32_DIR}/win32_present.cpp
   ${MUROK_WIN32_DIR}/win32_files.cpp
   ${MUROK_WIN32_DIR}/win32_device_names.cpp
   ${MUROK_WIN32_DIR}/win32_sound.cpp

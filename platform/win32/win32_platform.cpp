@@ -8,9 +8,11 @@
 
 #include "app/screen_geometry.h"
 #include "app/shell.h"
+#include "platform/idle_sleep.h"
 #include "platform/input/input_map.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_pads.h"
+#include "platform/win32/win32_present.h"
 
 // The engine's frame header is handed to StretchDIBits as a BITMAPINFO.
 static_assert(sizeof(FrameBitmapInfo) == sizeof(BITMAPINFO));
@@ -25,8 +27,15 @@ static_assert(sizeof(WNDCLASSEXA) == 48);
 
 namespace {
 int32_t* gRunningFlag = nullptr;  // ShellState::running, cleared on WM_DESTROY
+// Under Wine every Sleep is a trip through the Wine server, and the main
+// loop's 1 ms steps made 16 of them a frame: the wait before a frame is
+// slept in one piece. Its clock is timeGetTime, which the game's
+// timeBeginPeriod(1) makes exact to the millisecond (GetTickCount may step
+// by 16 ms on Windows).
+IdleSleep gPacing;
 
 LRESULT CALLBACK MurokWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) Win32PresenterInvalidate();  // uncovered or restored: draw it all again
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
     if (gRunningFlag) *gRunningFlag = 0;
@@ -92,12 +101,9 @@ int PlatformDrainMessages() {
   return 1;
 }
 
-void PlatformPresentFrame(PlatformHandle dc, const uint32_t* pixels, const FrameBitmapInfo* info) {
-  StretchDIBits(static_cast<HDC>(dc), 0, 0, kClientWidth, kClientHeight, 0, 0, kScreenWidth, kScreenHeight, pixels,
-                reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCCOPY);
-}
+// Presentation: win32_present.cpp.
 
-void PlatformFrameFinished() {}
+void PlatformFrameFinished() { gPacing.FrameFinished(); }
 
 // ---- Keyboard -------------------------------------------------------------
 int16_t PlatformAsyncKeyState(int virtualKey) {
@@ -108,8 +114,11 @@ int PlatformPadMenuChoice() { return MappedPadMenuChoice(); }
 PlatformHandle PlatformForegroundWindow() { return GetForegroundWindow(); }
 
 // ---- Time -----------------------------------------------------------------
-uint32_t PlatformTickCount() { return GetTickCount(); }
-void PlatformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+uint32_t PlatformTickCount() {
+  gPacing.SawTick(timeGetTime());
+  return GetTickCount();
+}
+void PlatformSleep(uint32_t milliseconds) { Sleep(gPacing.SleepFor(milliseconds, timeGetTime())); }
 void PlatformTimeBeginPeriod(uint32_t milliseconds) { timeBeginPeriod(milliseconds); }
 void PlatformTimeEndPeriod(uint32_t milliseconds) { timeEndPeriod(milliseconds); }
 
