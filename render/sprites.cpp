@@ -74,22 +74,38 @@ int32_t FirstDrawnColumn(const SpriteSpan& s) {
 // Rows of n neighbouring sprite columns that show the same texture column,
 // none of them the wrapped last row, so the texture row needs no mask;
 // magenta is left out.
-template <typename Shade>
-inline void DrawSpriteRows(uint32_t* out, int n, const uint32_t* column, uint32_t v, uint32_t step, int32_t rows,
-                           Shade& shade) {
-  uint32_t* const end = out + rows * kScreenWidth;
-  if (n == 1) {
-    for (; out != end; out += kScreenWidth, v += step) {
-      const uint32_t texel = column[v >> 16];
-      if (texel != kTransparentTexel) *out = shade(texel);
-    }
-    return;
-  }
+// kColumns > 0: that many columns, known when compiled, so that a row is a
+// few wide stores rather than a loop (a near sprite fills most of the frame,
+// often more than once); 0: n columns.
+template <int kColumns, typename Shade>
+inline void DrawSpriteRowsOf(uint32_t* out, int n, const uint32_t* column, uint32_t v, uint32_t step,
+                             const uint32_t* end, Shade& shade) {
   for (; out != end; out += kScreenWidth, v += step) {
     const uint32_t texel = column[v >> 16];
     if (texel == kTransparentTexel) continue;
     const uint32_t pixel = shade(texel);
-    for (int i = 0; i < n; ++i) out[i] = pixel;
+    if constexpr (kColumns > 0) {
+      for (int i = 0; i < kColumns; ++i) out[i] = pixel;
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = pixel;
+    }
+  }
+}
+
+template <typename Shade>
+inline void DrawSpriteRows(uint32_t* out, int n, const uint32_t* column, uint32_t v, uint32_t step, int32_t rows,
+                           Shade& shade) {
+  const uint32_t* const end = out + rows * kScreenWidth;
+  switch (n) {
+    case 1: return DrawSpriteRowsOf<1>(out, n, column, v, step, end, shade);
+    case 2: return DrawSpriteRowsOf<2>(out, n, column, v, step, end, shade);
+    case 3: return DrawSpriteRowsOf<3>(out, n, column, v, step, end, shade);
+    case 4: return DrawSpriteRowsOf<4>(out, n, column, v, step, end, shade);
+    case 5: return DrawSpriteRowsOf<5>(out, n, column, v, step, end, shade);
+    case 6: return DrawSpriteRowsOf<6>(out, n, column, v, step, end, shade);
+    case 7: return DrawSpriteRowsOf<7>(out, n, column, v, step, end, shade);
+    case 8: return DrawSpriteRowsOf<8>(out, n, column, v, step, end, shade);
+    default: return DrawSpriteRowsOf<0>(out, n, column, v, step, end, shade);
   }
 }
 
