@@ -39,6 +39,11 @@ std::string AssetsFolderName(const std::string& gameFolder) {
 
 }  // namespace
 
+namespace {
+// The game's launch word that makes it reload its level when the file changes.
+constexpr char kWatchLevelWord[] = "--watch-level";
+}  // namespace
+
 std::string TestPlayGameFolder(const std::string& levelPath, const std::string& fallback) {
   const std::string folder = levelPath.empty() ? "" : GameFolderOf(levelPath);
   return folder.empty() ? fallback : folder;
@@ -74,10 +79,14 @@ std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::s
 
   std::unique_ptr<TestPlay> play(new TestPlay());
   play->levelFile_ = path;
+  play->keepStart_ = request.atCamera;
+  play->startX_ = level.startX;
+  play->startY_ = level.startY;
+  play->startAngle_ = level.startAngle;
   // An absolute path: the installed launcher changes folder before it starts the game.
   const std::string argument = fs::absolute(path, ec).string();
 #ifdef _WIN32
-  std::string commandLine = "\"" + request.gameExecutable + "\" \"" + argument + "\"";
+  std::string commandLine = "\"" + request.gameExecutable + "\" \"" + argument + "\" " + kWatchLevelWord;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
@@ -101,13 +110,32 @@ std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::s
   }
   if (pid == 0) {
     if (chdir(request.gameFolder.c_str()) != 0) _exit(127);
-    execl(request.gameExecutable.c_str(), request.gameExecutable.c_str(), argument.c_str(),
+    execl(request.gameExecutable.c_str(), request.gameExecutable.c_str(), argument.c_str(), kWatchLevelWord,
           static_cast<char*>(nullptr));
     _exit(127);
   }
   play->process_ = pid;
 #endif
   return play;
+}
+
+bool TestPlay::Update(const LevelData& edited, std::string& error) {
+  if (HasEnded()) {
+    error = "the test game has ended";
+    return false;
+  }
+  LevelData level = edited;
+  if (keepStart_) {
+    level.startX = startX_;
+    level.startY = startY_;
+    level.startAngle = startAngle_;
+  }
+  std::string reason;
+  if (!CheckLevelBytes(SerializeLevel(level), reason)) {
+    error = "the game would reject the level: " + reason;
+    return false;
+  }
+  return WriteFileReplacing(levelFile_, SerializeLevel(level), error);
 }
 
 bool TestPlay::HasEnded() {

@@ -39,6 +39,11 @@ class TestPlay {
   TestPlay(const TestPlay&) = delete;
   TestPlay& operator=(const TestPlay&) = delete;
 
+  // Writes the level again over the temporary file, which the running game
+  // watches and reloads where the player stands (started with the launch
+  // word --watch-level). False with the reason, and the file as it was, when
+  // the game would reject the level or the file cannot be written.
+  bool Update(const LevelData& level, std::string& error);
   // The temporary file (removed once the game has ended).
   const std::string& levelFile() const { return levelFile_; }
   // True once the game has ended; the file is removed then.
@@ -51,6 +56,9 @@ class TestPlay {
   TestPlay() = default;
   void Finish(int exitCode);
   std::string levelFile_;
+  // The start the game was given (the camera's, for a test from the camera).
+  bool keepStart_ = false;
+  uint32_t startX_ = 0, startY_ = 0, startAngle_ = 0;
   intptr_t process_ = -1;  // pid, or the process handle on Windows
   bool ended_ = false;
   int exitCode_ = -1;

@@ -118,6 +118,32 @@ TestPlayRunner::TestPlayRunner(MainWindow* window, std::string gameExecutable)
     : QObject(window), window_(window), gameExecutable_(std::move(gameExecutable)) {
   watch_.setInterval(250);
   connect(&watch_, &QTimer::timeout, this, [this] { poll(); });
+  // A save (the unsaved mark going) follows into the running games.
+  connect(&window_->model(), &EditorModel::fileChanged, this, [this] {
+    const Document& doc = window_->model().document();
+    if (!plays_.empty() && !doc.modified() && doc.revision() != sentRevision_) updateRunning();
+  });
+}
+
+bool TestPlayRunner::updateRunning() {
+  poll();
+  if (plays_.empty()) {
+    lastError_ = "No test game is running (F9 starts one)";
+    window_->model().report(lastError_);
+    return false;
+  }
+  std::string error;
+  for (const std::unique_ptr<TestPlay>& play : plays_) {
+    if (!play->Update(window_->model().level(), error)) {
+      lastError_ = "The test game keeps its level: " + QString::fromStdString(error);
+      window_->model().report(lastError_);
+      return false;
+    }
+  }
+  sentRevision_ = window_->model().document().revision();
+  lastError_.clear();
+  window_->model().report("The test game reloads the level where the player stands");
+  return true;
 }
 
 std::string TestPlayRunner::gameFolder() const {
@@ -144,6 +170,7 @@ bool TestPlayRunner::start(bool atCamera) {
   window_->model().report(QString("Playing %1 in the game%2").arg(QFileInfo(QString::fromStdString(play->levelFile())).fileName())
                               .arg(atCamera ? " from the camera" : ""));
   plays_.push_back(std::move(play));
+  sentRevision_ = window_->model().document().revision();
   watch_.start();
   return true;
 }
@@ -219,6 +246,10 @@ Authoring InstallAuthoring(MainWindow* window, const std::string& gameExecutable
   fixed << window->addAction(a.levelMenu, "testPlayAtCamera", "Test Play from the &Camera", QKeySequence("Ctrl+F9"),
                              [runner] { runner->start(true); },
                              "Play the level in the game with the player where the live view's camera is");
+  fixed << window->addAction(a.levelMenu, "reloadTestPlay", "&Reload in the Test Game", QKeySequence("Ctrl+R"),
+                             [runner] { runner->updateRunning(); },
+                             "Send the level as it is to the running test game, which reloads it where the player stands "
+                             "(every save does this too)");
   fixed << a.levelMenu->addSeparator();
   fixed << window->addAction(a.levelMenu, "openPortalTarget", "&Open Portal Target", QKeySequence("Ctrl+Shift+O"),
                              [window] { OpenPortalTarget(window, SelectedPortal(window)); },

@@ -35,6 +35,10 @@ class TestPlayRunner : public QObject {
   QString lastError() const { return lastError_; }
   // The folder the game runs in for the document.
   std::string gameFolder() const;
+  // Sends the level as it is to every running test game, which reloads it
+  // where the player stands (after each save, and Ctrl+R). False with the
+  // reason shown when there is none or the game would reject the level.
+  bool updateRunning();
 
  signals:
   void ended(int exitCode);
@@ -44,6 +48,7 @@ class TestPlayRunner : public QObject {
   MainWindow* window_;
   std::string gameExecutable_;
   std::vector<std::unique_ptr<TestPlay>> plays_;
+  uint64_t sentRevision_ = 0;
   QTimer watch_;
   QString lastError_;
 };

@@ -519,6 +519,40 @@ class LevelMenuTest : public QObject {
     QVERIFY2(e.docks.testPlay->lastError().contains("the camera is not on a cell"), qPrintable(e.docks.testPlay->lastError()));
     QCOMPARE(QDir(game.assets("")).entryList({"_testplay-*"}, QDir::Files).size(), 0);
   }
+
+  void eachSaveAndCtrlRFollowIntoTheRunningTestGame() {
+    GameFolder game;
+    Editor e;
+    QVERIFY(e.window->saveFileAs(game.assets("follow.dat")));
+    e.window->action("testPlay")->trigger();
+    QCOMPARE(e.docks.testPlay->running(), size_t{1});
+    const std::string temp = e.docks.testPlay->newestLevelFile();
+    auto tileInTestFile = [&](int x, int y) {
+      const std::vector<uint8_t> bytes = ReadBytes(QString::fromStdString(temp));
+      LevelData level;
+      std::string error;
+      return ParseLevelBytes(bytes, level, error) ? level.Tile(x, y) : -1;
+    };
+    // A save sends the level to the game, which watches the file.
+    PaintCells(e.model().document(), {{12, 12}}, 3);
+    QCOMPARE(tileInTestFile(12, 12), 0);
+    QVERIFY(e.window->save());
+    QCOMPARE(tileInTestFile(12, 12), 3);
+    // Ctrl+R sends it unsaved.
+    QCOMPARE(e.window->action("reloadTestPlay")->shortcut(), QKeySequence("Ctrl+R"));
+    PaintCells(e.model().document(), {{13, 12}}, 2);
+    e.window->action("reloadTestPlay")->trigger();
+    QCOMPARE(tileInTestFile(13, 12), 2);
+    // A level the game would reject is not sent: the game keeps the one it has.
+    const LevelData& level = e.level();
+    PaintCells(e.model().document(), {{static_cast<int>(level.startX), static_cast<int>(level.startY)}}, 1);
+    QVERIFY(!e.docks.testPlay->updateRunning());
+    QVERIFY2(e.docks.testPlay->lastError().contains("keeps its level"), qPrintable(e.docks.testPlay->lastError()));
+    QCOMPARE(tileInTestFile(static_cast<int>(level.startX), static_cast<int>(level.startY)), 0);
+    QSignalSpy ended(e.docks.testPlay, &TestPlayRunner::ended);
+    QCOMPARE(kill(static_cast<pid_t>(e.docks.testPlay->newest()->processId()), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);
+  }
 };
 
 MUROK_QT_TEST(SceneDockTest);
