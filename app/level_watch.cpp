@@ -18,7 +18,7 @@ constexpr uint32_t kRejectedColour = 0xFF6060;
 // "УРОВЕНЬ ОБНОВЛЕН" and "НЕ ЗАГРУЖЕН: " in Windows-1251.
 constexpr char kReloadedText[] = "\xD3\xD0\xCE\xC2\xC5\xCD\xDC \xCE\xC1\xCD\xCE\xC2\xCB\xC5\xCD";
 constexpr char kRejectedText[] = "\xCD\xC5 \xC7\xC0\xC3\xD0\xD3\xC6\xC5\xCD: ";
-constexpr int kMessageColumns = 40;  // what fits across the frame
+constexpr int kMessageColumns = 38;  // what fits across the frame inside its box
 
 int SamePath(const char* a, const char* b) {
   for (int i = 0;; ++i) {
