@@ -2,7 +2,8 @@
 # Builds the game for a web browser into build-web/: the page (index.html),
 # its script and wasm (murok.js, murok.wasm), the headless runner for the
 # page's scripted mode (murok-headless.js) and for node (the determinism
-# check), and the demo episode packed for the page (murok.data). Installs
+# check), the demo episode packed for the page (murok.data), and the level
+# editor's page (edit.html, scripts/build-edit-page.sh). Installs
 # what is missing (Debian's emscripten and node-acorn). The demo episode
 # comes from the native build in build/ (configured first when missing).
 #   scripts/build-web.sh            build
@@ -16,7 +17,7 @@ serve=0
 for a in "$@"; do
   case "$a" in
     --serve) serve=1 ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "build-web.sh: unknown option $a" >&2; exit 2 ;;
   esac
 done
@@ -51,6 +52,7 @@ emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release >"$out/configure.l
 cmake --build "$out" -j"$jobs"
 python3 /usr/share/emscripten/tools/file_packager.py "$out/murok.data" --preload "$native/assets@/assets" \
   --js-output="$out/murok-data.js" >/dev/null 2>&1
+bash "$root/scripts/build-edit-page.sh" "$out"
 
 # What a browser downloads for the game, compressed as a web server sends it.
 total=0
@@ -58,6 +60,11 @@ for f in index.html murok-data.js murok.js murok.wasm murok.data; do
   total=$((total + $(gzip -9 -c "$out/$f" | wc -c)))
 done
 echo "== the page with the demo episode: $((total / 1024)) KiB to download (gzip)"
+total=0
+for f in edit.html edit.js edit-core.js; do
+  total=$((total + $(gzip -9 -c "$out/$f" | wc -c)))
+done
+echo "== the level editor's page: $((total / 1024)) KiB to download (gzip)"
 
 if [ "$serve" = 1 ]; then
   echo "== serving $out on http://127.0.0.1:8000/ (Ctrl+C stops)"

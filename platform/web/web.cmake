@@ -42,3 +42,6 @@ target_link_libraries(murok-render-timing-web PRIVATE murok_headless_boot murok_
 target_link_options(murok-render-timing-web PRIVATE ${MUROK_WEB_COMMON_LINK} -sENVIRONMENT=web -sEXIT_RUNTIME=1
                     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/data/render_reference@${CMAKE_SOURCE_DIR}/tests/data/render_reference")
 configure_file(${MUROK_WEB_DIR}/render-timing.html ${CMAKE_BINARY_DIR}/render-timing.html COPYONLY)
+
+# The level editor's page (edit.html).
+include(${CMAKE_SOURCE_DIR}/editor/web/web.cmake)

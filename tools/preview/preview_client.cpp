@@ -37,13 +37,6 @@ uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
   return Get16(b, at) | Get16(b, at + 2) << 16;
 }
 
-void Put32(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-  at[2] = static_cast<uint8_t>(v >> 16);
-  at[3] = static_cast<uint8_t>(v >> 24);
-}
-
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
@@ -210,35 +203,7 @@ void Block::WriteHeader(uint32_t editorProcessId) {
   SetWord(kPreviewEditorProcessId, editorProcessId);
 }
 
-void Block::WriteRequest(const Request& r) {
-  SetWord(kPreviewCameraX, r.cameraX);
-  SetWord(kPreviewCameraY, r.cameraY);
-  SetWord(kPreviewCameraAngle, r.cameraAngle);
-  SetWord(kPreviewCeilingColour, r.ceilingColour);
-  SetWord(kPreviewFloorColour, r.floorColour);
-  size_t entities = std::min<size_t>(r.entities.size(), kPreviewEntitySlots);
-  SetWord(kPreviewEntityCount, static_cast<uint32_t>(entities));
-  SetWord(kPreviewSceneFlag, r.sceneFlag);
-  SetWord(kPreviewFadeLevel, r.fadeLevel);
-  SetWord(kPreviewLightingMode, r.lighting.mode);
-  SetWord(kPreviewAmbientLevel, r.lighting.ambient);
-  SetWord(kPreviewFlashlightOn, r.lighting.flashlightOn);
-  size_t lights = std::min<size_t>(r.lights.size(), kPreviewLightSlots);
-  SetWord(kPreviewLightCount, static_cast<uint32_t>(lights));
-  SetWord(kPreviewFlashlightRange, r.lighting.range);
-  SetWord(kPreviewFlashlightIntensity, r.lighting.intensity);
-  SetWord(kPreviewFlashlightCone, r.lighting.cone);
-  SetWord(kPreviewLightTick, r.lightTick);
-
-  std::memcpy(view_ + kPreviewMap, r.map.data(), 1024);
-  std::memset(view_ + kPreviewEntities, 0, kPreviewEntitySlots * sizeof(Entity));
-  if (entities) std::memcpy(view_ + kPreviewEntities, r.entities.data(), entities * sizeof(Entity));
-  std::memset(view_ + kPreviewSubtitle, 0, kPreviewSubtitleBytes);
-  std::memcpy(view_ + kPreviewSubtitle, r.subtitle.data(), std::min<size_t>(r.subtitle.size(), kPreviewSubtitleBytes));
-  std::memset(view_ + kPreviewLights, 0, kPreviewLightSlots * sizeof(Light));
-  if (lights) std::memcpy(view_ + kPreviewLights, r.lights.data(), lights * sizeof(Light));
-  for (size_t i = 0; i < r.lightmap.size(); ++i) Put32(view_ + kPreviewLightmap + 4 * i, r.lightmap[i]);
-}
+void Block::WriteRequest(const Request& r) { WriteRequestWords(view_, r); }
 
 void Block::WriteTextures(uint32_t generation, const uint32_t* texels) {
   std::memcpy(view_ + kPreviewTextures, texels, static_cast<size_t>(kPreviewTextureTexels) * 4);

@@ -69,6 +69,10 @@ struct Request {
 // the level's colours taken as stored.
 Request RequestForLevel(const Level& level);
 
+// Writes every request input except the state word and the texture area
+// into the block's bytes at view (what Block::WriteRequest does).
+void WriteRequestWords(uint8_t* view, const Request& request);
+
 // A shared block created by this process under a fresh name; removed again
 // when the object goes.
 class Block {

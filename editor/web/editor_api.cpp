@@ -1,0 +1,432 @@
+// The editor's core for the web page: one document and the engine's preview
+// serve, called from the page's script through plain C functions. Every
+// rule stays in editor/core and the engine; this file only passes values
+// across and answers in JSON (editor/web/json_writer.h).
+//
+// Files live in the module's memory file system under /edit: the page hands
+// a file's bytes in, the core opens or saves it by its name there, and the
+// page takes the saved bytes back out.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/angle_tables.h"
+#include "app/engine_state.h"
+#include "editor/core/authoring_edits.h"
+#include "editor/core/document.h"
+#include "editor/core/edits.h"
+#include "editor/core/level_files.h"
+#include "editor/core/lighting_model.h"
+#include "editor/core/map_analysis.h"
+#include "editor/core/preview_request.h"
+#include "editor/core/scene_preview.h"
+#include "editor/core/scene_timeline.h"
+#include "editor/core/vocabulary.h"
+#include "editor/web/inspector_fields.h"
+#include "editor/web/json_writer.h"
+#include "preview/preview.h"
+#include "world/textures.h"
+
+using namespace editor;
+namespace mp = murok_preview;
+
+namespace {
+
+constexpr char kFolder[] = "/edit";
+
+struct Session {
+  Document doc;
+  std::vector<uint8_t> block;   // the preview block the engine serves, in our memory
+  std::string text;             // the last answer handed to the page
+  std::vector<uint8_t> bytes;   // the last file handed to the page
+};
+
+Session& S() {
+  static Session session;
+  return session;
+}
+
+const char* Answer(std::string text) {
+  S().text = std::move(text);
+  return S().text.c_str();
+}
+
+const char* Result(bool ok, const std::string& error) {
+  JsonWriter j;
+  j.Begin();
+  j.Bool("ok", ok);
+  if (!ok) j.String("error", error);
+  j.End();
+  return Answer(j.Take());
+}
+
+// A plain file name inside /edit (no folders), so a name from the page can
+// never reach another part of the memory file system.
+std::string FileNameOf(const std::string& name) {
+  size_t slash = name.find_last_of("/\\");
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") base = "untitled.dat";
+  return base;
+}
+
+bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+void WriteObject(JsonWriter& j, ObjectRef ref) {
+  static const char* const kKinds[] = {"start", "entity", "light", "portal"};
+  j.BeginObject();
+  j.String("kind", kKinds[static_cast<int>(ref.kind)]);
+  j.Number("index", ref.index);
+  j.EndObject();
+}
+
+bool ParseKind(const char* kind, ObjectKind& out) {
+  static const std::pair<const char*, ObjectKind> kNames[] = {
+      {"start", ObjectKind::kStart}, {"entity", ObjectKind::kEntity},
+      {"light", ObjectKind::kLight}, {"portal", ObjectKind::kPortal}};
+  for (const auto& [name, value] : kNames)
+    if (std::strcmp(kind, name) == 0) {
+      out = value;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Sets the engine up as preview mode does, and a new level.
+EMSCRIPTEN_KEEPALIVE void murok_edit_init() {
+  mkdir(kFolder, 0755);
+  chdir(kFolder);
+  BuildAngleTables();
+  GenerateTextures();
+  Session& s = S();
+  s.block.assign(kPreviewBlockSize, 0);
+  std::memcpy(s.block.data() + kPreviewMagic, "MRPV", 4);
+  const uint32_t version = kPreviewVersionNumber, noTextures = 0xFFFFFFFF;
+  std::memcpy(s.block.data() + kPreviewVersion, &version, 4);
+  // The engine's generated textures: the texture area is never taken.
+  std::memcpy(s.block.data() + kPreviewTextureGeneration, &noTextures, 4);
+  gEngine.preview.textureGeneration = noTextures;
+  s.doc.New();
+}
+
+EMSCRIPTEN_KEEPALIVE void murok_edit_new() { S().doc.New(); }
+
+// Opens a level file or source handed in as bytes under its file name. On
+// failure the document stays as it was; the answer says why.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_open(const char* name, const uint8_t* data, int size) {
+  const std::string file = FileNameOf(name);
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), size);
+    if (!out) return Result(false, file + ": cannot be stored in the page");
+  }
+  std::string error;
+  const bool ok = S().doc.Open(file, error);
+  return Result(ok, error);
+}
+
+// Saves the document as NAME (.lvl a source, else a level file) and keeps
+// the bytes for murok_edit_bytes; the document takes the name.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_save(const char* name) {
+  const std::string file = FileNameOf(name);
+  std::string error;
+  if (!S().doc.SaveAs(file, error)) return Result(false, error);
+  if (!ReadAll(file, S().bytes)) return Result(false, file + ": cannot be read back");
+  return Result(true, "");
+}
+
+// The level file (version 5) a save as .dat writes, without saving.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_level_bytes() {
+  std::string error;
+  if (!BuildLevelFileBytes(S().doc.level(), S().bytes, error)) return Result(false, error);
+  return Result(true, "");
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* murok_edit_bytes() { return S().bytes.data(); }
+EMSCRIPTEN_KEEPALIVE int murok_edit_bytes_size() { return static_cast<int>(S().bytes.size()); }
+
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_source_text() {
+  std::string text, error;
+  if (!LevelSourceText(S().doc.level(), text, error)) return Result(false, error);
+  JsonWriter j;
+  j.Begin();
+  j.Bool("ok", true);
+  j.String("text", text);
+  j.End();
+  return Answer(j.Take());
+}
+
+// ---- Tiles. shape: 0 a line (the pencil's stroke), 1 a rectangle's outline,
+// 2 a filled rectangle, 3 a flood fill from (x0, y0). mergeKey as Document::Apply.
+EMSCRIPTEN_KEEPALIVE int murok_edit_paint(int shape, int x0, int y0, int x1, int y1, int code, int mergeKey) {
+  Document& doc = S().doc;
+  if (code < 0 || code > 15) return 0;
+  std::vector<Cell> cells;
+  const Cell a{x0, y0}, b{x1, y1};
+  switch (shape) {
+    case 0: cells = LineCells(a, b); break;
+    case 1: cells = RectCells(CellRect::Spanning(a, b), false); break;
+    case 2: cells = RectCells(CellRect::Spanning(a, b), true); break;
+    case 3:
+      if (!InGrid(x0, y0)) return 0;
+      cells = FloodCells(doc.level().map, a);
+      break;
+    default: return 0;
+  }
+  std::erase_if(cells, [](Cell c) { return !InGrid(c.x, c.y); });
+  return PaintCells(doc, cells, static_cast<uint8_t>(code), mergeKey) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void murok_edit_end_merge() { S().doc.EndMerge(); }
+
+// ---- Objects. kind: an entity kind's word ("enemy"), "light", "portal" or
+// "start"; (x, y) in world units (the start and portals take its cell).
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_place(const char* kind, int x, int y, int mergeKey) {
+  Document& doc = S().doc;
+  ObjectRef placed;
+  std::string error;
+  bool ok = false;
+  const std::string k = kind;
+  if (k == "start") {
+    ok = InGrid(x / 64, y / 64) && x >= 0 && y >= 0;
+    if (ok) {
+      SetStart(doc, x / 64, y / 64, static_cast<int>(doc.level().startAngle), mergeKey);
+      placed = {ObjectKind::kStart, 0};
+    } else {
+      error = "The start must be on the grid.";
+    }
+  } else if (k == "portal") {
+    ok = x >= 0 && y >= 0 && PlacePortal(doc, x / 64, y / 64, &placed, &error);
+  } else if (k == "light") {
+    ok = PlaceLight(doc, editor::kLightTypes[1].type, x, y, &placed, &error);
+  } else {
+    int found = -1;
+    for (int i = 0; i < kEntityKindCount; ++i)
+      if (k == kEntityKinds[i].name) found = i;
+    if (found < 0) error = "Unknown kind \"" + k + "\".";
+    else ok = PlaceEntity(doc, found, x, y, &placed, &error);
+  }
+  if (!ok && error.empty()) error = "Nothing was placed.";
+  JsonWriter j;
+  j.Begin();
+  j.Bool("ok", ok);
+  if (ok) {
+    j.Key("object");
+    WriteObject(j, placed);
+  } else {
+    j.String("error", error);
+  }
+  j.End();
+  return Answer(j.Take());
+}
+
+// Moves the objects named in refs ("entity:0,light:2") by (dx, dy) world
+// units from where they stood before the open step (a drag).
+EMSCRIPTEN_KEEPALIVE int murok_edit_move(const char* kind, int index, int dx, int dy, int mergeKey) {
+  ObjectKind k;
+  if (!ParseKind(kind, k)) return 0;
+  return MoveObjects(S().doc, {ObjectRef{k, index}}, dx, dy, mergeKey) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int murok_edit_delete(const char* kind, int index) {
+  ObjectKind k;
+  if (!ParseKind(kind, k)) return 0;
+  return DeleteObjects(S().doc, {ObjectRef{k, index}});
+}
+
+// The object nearest to (x, y) within radius world units: {"object": ...} or {}.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_object_at(int x, int y, int radius) {
+  const std::vector<ObjectRef> near = ObjectsNear(S().doc.level(), x, y, radius);
+  JsonWriter j;
+  j.Begin();
+  if (!near.empty()) {
+    j.Key("object");
+    WriteObject(j, near.front());
+  }
+  j.End();
+  return Answer(j.Take());
+}
+
+// The inspector's fields of an object ("level" for the level's own), with
+// their ranges and values.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_fields(const char* kind, int index) {
+  return Answer(InspectorFieldsJson(S().doc.level(), kind, index));
+}
+
+// Sets one field; the answer says why when the value is refused.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_set(const char* kind, int index, const char* field, const char* value) {
+  std::string error;
+  const bool ok = SetInspectorField(S().doc, kind, index, field, value, error);
+  return Result(ok, error);
+}
+
+// ---- History
+EMSCRIPTEN_KEEPALIVE int murok_edit_undo() { return S().doc.Undo() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int murok_edit_redo() { return S().doc.Redo() ? 1 : 0; }
+
+// ---- The whole document for the shell's panels.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_state() {
+  const Document& doc = S().doc;
+  const LevelData& l = doc.level();
+  JsonWriter j;
+  j.Begin();
+  j.String("path", doc.path());
+  j.Bool("modified", doc.modified());
+  j.Number("revision", static_cast<double>(doc.revision()));
+  j.String("undo", doc.UndoName());
+  j.String("redo", doc.RedoName());
+  j.Key("map");
+  j.BeginArray();
+  for (uint8_t c : l.map) j.Value(c);
+  j.EndArray();
+  j.Key("start");
+  j.BeginArray();
+  j.Value(l.startX);
+  j.Value(l.startY);
+  j.Value(l.startAngle);
+  j.EndArray();
+  j.Key("entities");
+  j.BeginArray();
+  for (const EntityRecord& e : l.entities) {
+    j.BeginObject();
+    j.Number("x", e.x);
+    j.Number("y", e.y);
+    j.Number("kind", EntityKindOf(e));
+    j.EndObject();
+  }
+  j.EndArray();
+  j.Key("lights");
+  j.BeginArray();
+  for (const LightRecord& li : l.lights) {
+    j.BeginObject();
+    j.Number("x", li.x);
+    j.Number("y", li.y);
+    j.Number("radius", li.radius);
+    j.Number("colour", li.colour);
+    j.EndObject();
+  }
+  j.EndArray();
+  j.Key("portals");
+  j.BeginArray();
+  for (const PortalRecord& p : l.portals) {
+    j.BeginObject();
+    j.Number("x", p.cellX);
+    j.Number("y", p.cellY);
+    j.String("target", PortalTarget(p));
+    j.EndObject();
+  }
+  j.EndArray();
+  j.Number("events", static_cast<double>(l.events.size()));
+  j.Number("sceneEnd", SceneEndTick(l));
+  j.End();
+  return Answer(j.Take());
+}
+
+// The tiles and entity kinds, for the palette.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_vocabulary() {
+  JsonWriter j;
+  j.Begin();
+  j.Key("tiles");
+  j.BeginArray();
+  for (const TileInfo& t : kTiles) j.Value(std::string(t.name));
+  j.EndArray();
+  j.Key("entityKinds");
+  j.BeginArray();
+  for (const EntityKindInfo& k : kEntityKinds) {
+    j.BeginObject();
+    j.String("name", k.name);
+    j.String("label", k.label);
+    j.String("letter", std::string(1, k.letter));
+    j.EndObject();
+  }
+  j.EndArray();
+  j.End();
+  return Answer(j.Take());
+}
+
+// ---- Map analysis: the findings of `murok-level build` with their cells.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_analysis() {
+  const LevelData& level = S().doc.level();
+  AnalysisOptions options;
+  const std::vector<LevelFinding> findings = AnalyseLevel(level, options);
+  JsonWriter j;
+  j.BeginArray();
+  for (const LevelFinding& f : findings) {
+    j.BeginObject();
+    j.String("severity", f.severity == FindingSeverity::kError ? "error" : "warning");
+    j.String("message", f.message);
+    int cx = -1, cy = -1;
+    if (FindingCell(f, level, cx, cy)) {
+      j.Key("cell");
+      j.BeginArray();
+      j.Value(cx);
+      j.Value(cy);
+      j.EndArray();
+    }
+    j.EndObject();
+  }
+  j.EndArray();
+  return Answer(j.Take());
+}
+
+// ---- Lighting: "Bake lightmap" over the ambient grey.
+EMSCRIPTEN_KEEPALIVE int murok_edit_bake() {
+  Document& doc = S().doc;
+  return BakeLightmapInto(doc, AmbientGrey(doc.level().lighting.ambient)) ? 1 : 0;
+}
+
+// ---- The live view: the engine's preview serve on our own block. sceneTick
+// < 0 shows the level; else the scene's frame at that tick (its camera,
+// subtitle and fade). Answers 0 with the frame at murok_edit_frame, or 2 when
+// the engine refuses the view (the level's values break a rule).
+EMSCRIPTEN_KEEPALIVE int murok_edit_render(int cameraX, int cameraY, int angle, int lightingMode, int flashlight,
+                                           int lightTick, int sceneTick) {
+  Session& s = S();
+  ViewSettings view;
+  view.cameraX = cameraX;
+  view.cameraY = cameraY;
+  view.cameraAngle = angle;
+  view.lightingMode = lightingMode;
+  view.flashlight = flashlight;
+  view.lightTick = static_cast<uint32_t>(lightTick);
+  if (sceneTick >= 0) ApplySceneFrame(SceneFrameAt(s.doc.level(), static_cast<uint32_t>(sceneTick)), view);
+  mp::WriteRequestWords(s.block.data(), BuildPreviewRequest(s.doc.level(), view));
+  const uint32_t request = kPreviewRequest;
+  std::memcpy(s.block.data() + kPreviewState, &request, 4);
+  return ServePreviewBlock(s.block.data());
+}
+
+EMSCRIPTEN_KEEPALIVE const uint32_t* murok_edit_frame() {
+  return reinterpret_cast<const uint32_t*>(S().block.data() + kPreviewFrame);
+}
+
+// The camera of a scene tick, for the live view's own camera after a scrub.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_scene_frame(int tick) {
+  const SceneFrame f = SceneFrameAt(S().doc.level(), static_cast<uint32_t>(tick));
+  JsonWriter j;
+  j.Begin();
+  j.Bool("playing", f.playing);
+  j.Number("x", f.cameraX);
+  j.Number("y", f.cameraY);
+  j.Number("angle", f.cameraAngle);
+  j.Number("fade", f.fadeLevel);
+  j.String("subtitle", f.subtitle);
+  j.End();
+  return Answer(j.Take());
+}
+
+}  // extern "C"

@@ -1,0 +1,242 @@
+// The map: 32 by 32 cells drawn on a canvas, and the tools of the Qt
+// editor's map view on the mouse (the left button paints or places, the right
+// button paints empty cells, Ctrl+click puts the live view's camera there).
+import { ObjectRef } from './core';
+import { Editor } from './editor';
+
+export const kCellPixels = 20;
+const kWorldPerPixel = 64 / kCellPixels;
+// Tile codes 0 to 15 on the map (walls by their texture's look, doors, glass, portals).
+const kTileColours = ['#202228', '#8c5a3c', '#7a7a7a', '#a0522d', '#5f6f52', '#c89b3c', '#4a6a8a', '#6b4f8a',
+  '#78bee6', '#3c7a5a', '#5a145a', '#8a8a3c', '#9a3c3c', '#3c5a9a', '#6a6a6a', '#b0b0b0'];
+const kKindColours = ['#aaa', '#e63c32', '#f0f0f0', '#dcb428', '#fad23c', '#50a0f0', '#a06432'];
+
+type Drag = { kind: 'paint' | 'shape' | 'move' | 'none'; code: number; start: [number, number]; last: [number, number];
+  startWorld: [number, number]; key: number; button: number };
+
+export class MapView {
+  readonly canvas: HTMLCanvasElement;
+  private context: CanvasRenderingContext2D;
+  private drag: Drag = { kind: 'none', code: 0, start: [0, 0], last: [0, 0], startWorld: [0, 0], key: 0, button: 0 };
+  private hover: [number, number] | null = null;
+
+  constructor(private editor: Editor, parent: HTMLElement) {
+    this.canvas = document.createElement('canvas');
+    this.canvas.id = 'map';
+    this.canvas.width = this.canvas.height = 32 * kCellPixels;
+    this.canvas.tabIndex = 0;
+    parent.appendChild(this.canvas);
+    this.context = this.canvas.getContext('2d')!;
+    this.canvas.addEventListener('mousedown', (e) => this.press(e));
+    this.canvas.addEventListener('mousemove', (e) => this.moveTo(e));
+    window.addEventListener('mouseup', (e) => this.release(e));
+    this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    this.canvas.addEventListener('mouseleave', () => { this.hover = null; this.draw(); });
+    editor.listen(() => this.draw());
+    this.draw();
+  }
+
+  private at(e: MouseEvent): { cell: [number, number]; world: [number, number] } {
+    const r = this.canvas.getBoundingClientRect();
+    const px = (e.clientX - r.left) * (this.canvas.width / r.width);
+    const py = (e.clientY - r.top) * (this.canvas.height / r.height);
+    return { cell: [Math.floor(px / kCellPixels), Math.floor(py / kCellPixels)],
+      world: [Math.round(px * kWorldPerPixel), Math.round(py * kWorldPerPixel)] };
+  }
+
+  private press(e: MouseEvent): void {
+    this.canvas.focus();
+    e.preventDefault();
+    if (this.drag.kind !== 'none') return;
+    const ed = this.editor, core = ed.core;
+    const { cell, world } = this.at(e);
+    const [cx, cy] = cell;
+    const inGrid = cx >= 0 && cy >= 0 && cx < 32 && cy < 32;
+    const key = ed.mergeKey();
+    this.drag = { kind: 'none', code: ed.tile, start: cell, last: cell, startWorld: world, key, button: e.button };
+    if (e.button === 0 && e.ctrlKey) {
+      ed.setView({ x: world[0], y: world[1], sceneTick: -1 });
+      return;
+    }
+    if (e.button === 2) {
+      if (!inGrid) return;
+      if (ed.tool === 'pencil') {
+        this.drag.kind = 'paint';
+        this.drag.code = 0;
+        core.paint(0, cx, cy, cx, cy, 0, key);
+        ed.levelChanged();
+      } else if (ed.tool === 'rectangle' || ed.tool === 'filledRectangle' || ed.tool === 'line') {
+        this.drag.kind = 'shape';
+        this.drag.code = 0;
+      }
+      return;
+    }
+    if (e.button !== 0) return;
+    switch (ed.tool) {
+      case 'select': {
+        const hit = core.objectAt(world[0], world[1], Math.max(12, Math.round(8 * kWorldPerPixel)));
+        ed.selectedCell = inGrid ? cell : null;
+        ed.select(hit);
+        if (hit) this.drag.kind = 'move';
+        return;
+      }
+      case 'pencil':
+        if (!inGrid) return;
+        this.drag.kind = 'paint';
+        core.paint(0, cx, cy, cx, cy, ed.tile, key);
+        ed.levelChanged();
+        return;
+      case 'rectangle': case 'filledRectangle': case 'line':
+        if (inGrid) this.drag.kind = 'shape';
+        this.draw();
+        return;
+      case 'fill':
+        if (inGrid) core.paint(3, cx, cy, cx, cy, ed.tile);
+        ed.levelChanged();
+        return;
+      case 'pick':
+        if (!inGrid) return;
+        ed.setTile(ed.level.map[cy * 32 + cx]);
+        ed.setTool(ed.toolBeforePick);
+        return;
+      case 'entity': case 'light': case 'portal': case 'start': {
+        if (ed.tool === 'portal' || ed.tool === 'start') {
+          if (!inGrid) return;
+        }
+        const kind = ed.tool === 'entity' ? ed.vocabulary.entityKinds[ed.entityKind].name : ed.tool;
+        const r = core.place(kind, world[0], world[1], key);
+        ed.levelChanged();
+        if (!r.ok) {
+          ed.report(r.error ?? 'Nothing was placed.');
+          return;
+        }
+        ed.select(r.object ?? null);
+        if (ed.tool === 'entity' || ed.tool === 'light') {
+          this.drag.kind = 'move';
+          this.drag.key = ed.mergeKey();
+        }
+        return;
+      }
+    }
+  }
+
+  private moveTo(e: MouseEvent): void {
+    const { cell, world } = this.at(e);
+    this.hover = cell;
+    const ed = this.editor, d = this.drag;
+    if (d.kind === 'paint') {
+      if (cell[0] !== d.last[0] || cell[1] !== d.last[1]) {
+        ed.core.paint(0, d.last[0], d.last[1], cell[0], cell[1], d.code, d.key);
+        d.last = cell;
+        ed.levelChanged();
+      }
+    } else if (d.kind === 'shape') {
+      d.last = [Math.min(31, Math.max(0, cell[0])), Math.min(31, Math.max(0, cell[1]))];
+    } else if (d.kind === 'move' && ed.selection) {
+      const dx = world[0] - d.startWorld[0], dy = world[1] - d.startWorld[1];
+      if (dx !== 0 || dy !== 0) {
+        ed.core.move(ed.selection, dx, dy, d.key);
+        ed.levelChanged();
+      }
+    }
+    this.draw();
+  }
+
+  private release(e: MouseEvent): void {
+    const d = this.drag, ed = this.editor;
+    if (d.kind === 'none' || e.button !== d.button) {
+      if (e.button === d.button) this.drag.kind = 'none';
+      return;
+    }
+    if (d.kind === 'shape') {
+      const shape = ed.tool === 'line' ? 0 : ed.tool === 'rectangle' ? 1 : 2;
+      ed.core.paint(shape, d.start[0], d.start[1], d.last[0], d.last[1], d.code);
+    }
+    ed.core.endMerge();
+    this.drag.kind = 'none';
+    ed.levelChanged();
+    this.draw();
+  }
+
+  // The centre of a cell in the page's coordinates, for tests and scripts.
+  cellCentre(cx: number, cy: number): { x: number; y: number } {
+    const r = this.canvas.getBoundingClientRect();
+    const scale = r.width / this.canvas.width;
+    return { x: r.left + (cx + 0.5) * kCellPixels * scale, y: r.top + (cy + 0.5) * kCellPixels * scale };
+  }
+
+  draw(): void {
+    const c = this.context, ed = this.editor, z = kCellPixels, l = ed.level;
+    c.fillStyle = '#282a30';
+    c.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    for (let y = 0; y < 32; ++y)
+      for (let x = 0; x < 32; ++x) {
+        const code = l.map[y * 32 + x];
+        c.fillStyle = kTileColours[code] ?? '#f0f';
+        c.fillRect(x * z, y * z, z, z);
+      }
+    c.strokeStyle = 'rgba(0,0,0,0.3)';
+    c.lineWidth = 1;
+    for (let i = 0; i <= 32; ++i) {
+      c.beginPath(); c.moveTo(i * z + 0.5, 0); c.lineTo(i * z + 0.5, 32 * z); c.stroke();
+      c.beginPath(); c.moveTo(0, i * z + 0.5); c.lineTo(32 * z, i * z + 0.5); c.stroke();
+    }
+    const d = this.drag;
+    if (d.kind === 'shape') {
+      c.strokeStyle = '#fff';
+      const x0 = Math.min(d.start[0], d.last[0]), y0 = Math.min(d.start[1], d.last[1]);
+      const x1 = Math.max(d.start[0], d.last[0]), y1 = Math.max(d.start[1], d.last[1]);
+      if (ed.tool === 'line') {
+        c.beginPath(); c.moveTo((d.start[0] + 0.5) * z, (d.start[1] + 0.5) * z);
+        c.lineTo((d.last[0] + 0.5) * z, (d.last[1] + 0.5) * z); c.stroke();
+      } else {
+        c.strokeRect(x0 * z, y0 * z, (x1 - x0 + 1) * z, (y1 - y0 + 1) * z);
+      }
+    }
+    const scale = z / 64;
+    const selected = (kind: ObjectRef['kind'], index: number) =>
+      ed.selection !== null && ed.selection.kind === kind && ed.selection.index === index;
+    l.portals.forEach((p, i) => {
+      c.strokeStyle = selected('portal', i) ? '#fff' : '#ff3cff';
+      c.lineWidth = 2;
+      c.strokeRect(p.x * z + 2, p.y * z + 2, z - 4, z - 4);
+    });
+    l.lights.forEach((li, i) => {
+      c.fillStyle = '#' + (li.colour & 0xffffff).toString(16).padStart(6, '0');
+      c.strokeStyle = selected('light', i) ? '#fff' : '#000';
+      c.beginPath(); c.arc(li.x * scale, li.y * scale, z * 0.28, 0, 2 * Math.PI); c.fill(); c.stroke();
+    });
+    c.font = `bold ${Math.round(z * 0.7)}px sans-serif`;
+    c.textAlign = 'center';
+    c.textBaseline = 'middle';
+    l.entities.forEach((en, i) => {
+      c.fillStyle = kKindColours[en.kind] ?? '#aaa';
+      c.fillText(ed.vocabulary.entityKinds[en.kind]?.letter ?? '?', en.x * scale, en.y * scale);
+      if (selected('entity', i)) {
+        c.strokeStyle = '#fff';
+        c.strokeRect(en.x * scale - z / 2, en.y * scale - z / 2, z, z);
+      }
+    });
+    // The start: an arrow the way the player looks.
+    const [sx, sy, sa] = l.start;
+    this.arrow((sx + 0.5) * z, (sy + 0.5) * z, sa, selected('start', 0) ? '#fff' : '#3cdc3c');
+    // The live view's camera.
+    this.arrow(ed.view.x * scale, ed.view.y * scale, ed.view.angle, '#ff5050');
+    if (this.hover && d.kind === 'none') {
+      c.strokeStyle = 'rgba(255,255,255,0.8)';
+      c.lineWidth = 1;
+      c.strokeRect(this.hover[0] * z + 0.5, this.hover[1] * z + 0.5, z - 1, z - 1);
+    }
+  }
+
+  private arrow(x: number, y: number, angle: number, colour: string): void {
+    const c = this.context, a = (angle & 511) * 2 * Math.PI / 512, r = kCellPixels * 0.4;
+    c.fillStyle = colour;
+    c.beginPath();
+    c.moveTo(x + Math.cos(a) * r, y + Math.sin(a) * r);
+    c.lineTo(x + Math.cos(a + 2.5) * r, y + Math.sin(a + 2.5) * r);
+    c.lineTo(x + Math.cos(a - 2.5) * r, y + Math.sin(a - 2.5) * r);
+    c.closePath();
+    c.fill();
+  }
+}

@@ -1,0 +1,37 @@
+// The palette: the sixteen tile codes, and the entity kind the entity tool places.
+import { Editor } from './editor';
+
+export class Palette {
+  private tiles: HTMLElement[] = [];
+  private kinds: HTMLSelectElement;
+
+  constructor(private editor: Editor, parent: HTMLElement) {
+    const list = document.createElement('div');
+    list.id = 'tileList';
+    editor.vocabulary.tiles.forEach((name, code) => {
+      const item = document.createElement('button');
+      item.className = 'tile';
+      item.dataset.code = String(code);
+      item.textContent = `${code.toString(16).toUpperCase()}  ${name}`;
+      item.addEventListener('click', () => editor.setTile(code));
+      list.appendChild(item);
+      this.tiles.push(item);
+    });
+    parent.appendChild(list);
+    const label = document.createElement('label');
+    label.textContent = 'Entity kind ';
+    this.kinds = document.createElement('select');
+    this.kinds.id = 'entityKind';
+    editor.vocabulary.entityKinds.forEach((k, i) => this.kinds.add(new Option(k.label, String(i))));
+    this.kinds.addEventListener('change', () => { editor.entityKind = Number(this.kinds.value); });
+    label.appendChild(this.kinds);
+    parent.appendChild(label);
+    editor.listen((what) => { if (what === 'tool') this.refresh(); });
+    this.refresh();
+  }
+
+  private refresh(): void {
+    this.tiles.forEach((t, code) => t.classList.toggle('chosen', code === this.editor.tile));
+    this.kinds.value = String(this.editor.entityKind);
+  }
+}
