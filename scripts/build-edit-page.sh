@@ -2,7 +2,7 @@
 # The level editor's page in build-web/ (called by scripts/build-web.sh after
 # the web build made edit-core.js): the TypeScript shell of editor/web/shell
 # bundled with esbuild from npm (installed into build-web/edit-shell/), and
-# edit.html. The three files open from a server or straight from disk.
+# edit.html; and the same three files in edit-offline/, which opens from disk.
 #   scripts/build-edit-page.sh [BUILD-WEB-DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,3 +17,7 @@ fi
 "$tools/node_modules/.bin/esbuild" "$shell/src/main.ts" --bundle --format=iife --target=es2020 --minify \
   --outfile="$out/edit.js" --log-level=warning
 cp "$root/editor/web/edit.html" "$out/edit.html"
+# The offline copy for the Windows zip and the Debian package: one folder
+# that opens from disk (the wasm is inside edit-core.js).
+mkdir -p "$out/edit-offline"
+cp "$out/edit.html" "$out/edit.js" "$out/edit-core.js" "$out/edit-offline/"

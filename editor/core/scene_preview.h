@@ -1,7 +1,7 @@
 // A scene frame in the live view: the camera, subtitle and fade of a tick of
 // the timeline as the preview link serves them.
 #pragma once
-#include "editor/core/preview_request.h"
+#include "editor/core/preview_session.h"
 #include "editor/core/scene_timeline.h"
 
 namespace editor {

@@ -27,6 +27,7 @@
 #include "editor/core/preview_request.h"
 #include "editor/core/scene_preview.h"
 #include "editor/core/scene_timeline.h"
+#include "editor/core/texture_bank.h"
 #include "editor/core/vocabulary.h"
 #include "editor/web/inspector_fields.h"
 #include "editor/web/json_writer.h"
@@ -45,6 +46,7 @@ struct Session {
   std::vector<uint8_t> block;   // the preview block the engine serves, in our memory
   std::string text;             // the last answer handed to the page
   std::vector<uint8_t> bytes;   // the last file handed to the page
+  uint32_t textureGeneration = 0;
 };
 
 Session& S() {
@@ -408,6 +410,25 @@ EMSCRIPTEN_KEEPALIVE int murok_edit_render(int cameraX, int cameraY, int angle, 
   const uint32_t request = kPreviewRequest;
   std::memcpy(s.block.data() + kPreviewState, &request, 4);
   return ServePreviewBlock(s.block.data());
+}
+
+// The textures the live view draws with: the engine's generated bank with a
+// texture pack over it (the pack's bytes), or the generated bank alone
+// (size 0). A pack that cannot be used is refused with why.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_texture_pack(const uint8_t* data, int size) {
+  Session& s = S();
+  std::string path, error;
+  if (size > 0) {
+    path = "texturepack.bin";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), size);
+  }
+  const std::vector<uint32_t> bank = BuildTextureBank(path, error);
+  if (!error.empty()) return Result(false, error);
+  std::memcpy(s.block.data() + kPreviewTextures, bank.data(), bank.size() * 4);
+  const uint32_t generation = ++s.textureGeneration & 0x7FFFFFFF;
+  std::memcpy(s.block.data() + kPreviewTextureGeneration, &generation, 4);
+  return Result(true, "");
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* murok_edit_frame() {

@@ -40,7 +40,22 @@ class EditorUiTest : public QObject {
 
   MapView* map() { return window_->mapView(); }
   void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(window_.get(), k, m); }
-  void clickCell(int cx, int cy) { QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, map()->cellCentre(cx, cy)); }
+  // The exact centre of the cell: cellCentre and QTest's clicks are whole
+  // pixels, which may miss it by a few world units.
+  QPointF exactCentre(int cx, int cy) {
+    const QPointF rounded = map()->cellCentre(cx, cy);
+    const double zoom = (map()->cellCentre(31, 0).x() - map()->cellCentre(0, 0).x()) / 31.0;
+    return rounded + (QPointF(cx * 64 + 32, cy * 64 + 32) - map()->toWorld(rounded)) * (zoom / 64.0);
+  }
+  // A click there, so an object placed by it stands at the cell's centre.
+  void clickCell(int cx, int cy) {
+    const QPointF at = exactCentre(cx, cy);
+    const QPointF global = map()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(map(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(map(), &release);
+  }
   void dragCells(int x0, int y0, int x1, int y1) {
     QTest::mousePress(map(), Qt::LeftButton, Qt::NoModifier, map()->cellCentre(x0, y0));
     QTest::mouseMove(map(), map()->cellCentre((x0 + x1) / 2, (y0 + y1) / 2));
@@ -114,6 +129,8 @@ class EditorUiTest : public QObject {
     ProcessResult check = RunProcess(MUROK_LEVEL_EXE, {"check", saved.toStdString()});
     QCOMPARE(QString::fromStdString(check.out), saved + ": ok\n");
     QCOMPARE(check.exitCode, 0);
+    // The level editor's page builds the same file with the same steps (tests/web/edit_test.mjs).
+    QVERIFY(ReadBytes(saved) == ReadBytes(MUROK_SOURCE_DIR "/editor/tests/data/ui_built.dat"));
 
     // Undo everything: the new level again, and no unsaved mark once back at the save.
     while (window_->model().document().CanUndo()) key(Qt::Key_Z, Qt::ControlModifier);

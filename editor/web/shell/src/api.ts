@@ -22,7 +22,9 @@ export function installApi(editor: Editor, live: LiveView, files: Files, extra: 
         editor.report(error);
         return { ok: false, error };
       }
-      return editor.open(decodeURIComponent(new URL(url, location.href).pathname), new Uint8Array(await response.arrayBuffer()));
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      await editor.useTexturePackBeside(new URL(url, location.href));
+      return editor.open(decodeURIComponent(new URL(url, location.href).pathname), bytes);
     },
     // The level file of version 5 a save writes; null (and the reason shown) when it cannot be built.
     levelBytes(): Uint8Array | null {

@@ -70,19 +70,27 @@ export class Core {
   }
 
   newLevel(): void { this.m._murok_edit_new(); }
-  open(name: string, bytes: Uint8Array): Result {
+  // Bytes go in as a copy in the module's memory, freed after the call.
+  private withBytes<T>(bytes: Uint8Array, use: (pointer: number) => T): T {
     const p = this.m._malloc(Math.max(1, bytes.length));
     this.m.HEAPU8.set(bytes, p);
     try {
-      return this.json<Result>('open', name, p, bytes.length);
+      return use(p);
     } finally {
       this.m._free(p);
     }
+  }
+  open(name: string, bytes: Uint8Array): Result {
+    return this.withBytes(bytes, (p) => this.json<Result>('open', name, p, bytes.length));
   }
   // A save as NAME: the bytes of the file (source or level file by the name).
   save(name: string): Result & { bytes?: Uint8Array } {
     const r = this.json<Result>('save', name);
     return r.ok ? { ...r, bytes: this.takeBytes() } : r;
+  }
+  // A texture pack's bytes for the live view (empty: the generated textures).
+  texturePack(bytes: Uint8Array): Result {
+    return this.withBytes(bytes, (p) => this.json<Result>('texture_pack', p, bytes.length));
   }
   levelBytes(): Result & { bytes?: Uint8Array } {
     const r = this.json<Result>('level_bytes');

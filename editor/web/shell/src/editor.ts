@@ -105,6 +105,24 @@ export class Editor {
     this.report(`Opened ${this.fileName}`);
     return r;
   }
+  // The texture pack the game would draw a level served at url with: the
+  // textures/texturepack.bin of the level's folder; none there, the
+  // engine's generated textures.
+  async useTexturePackBeside(url: URL): Promise<void> {
+    let bytes = new Uint8Array(0);
+    try {
+      const response = await fetch(new URL('textures/texturepack.bin', url));
+      if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
+    } catch { /* no pack: the generated textures */ }
+    this.useTexturePack(bytes);
+  }
+  useTexturePack(bytes: Uint8Array): boolean {
+    const r = this.core.texturePack(bytes);
+    if (!r.ok) this.report(r.error ?? 'The texture pack was refused.');
+    this.emit('view');
+    return r.ok;
+  }
+
   newLevel(): void {
     this.core.newLevel();
     this.fileName = 'untitled.dat';

@@ -111,15 +111,18 @@ async function main(): Promise<void> {
 
   installApi(editor, live, files, {
     mapCellCentre: (cx: number, cy: number) => map.cellCentre(cx, cy),
+    liveRevision: () => live.shownRevision,
     restoreRecovery: () => files.restoreRecovery(),
     recoveryOffered: () => !$('recovery').hidden,
     testPlay: () => testPlay(editor) !== null,
-    ready: true,
+    ready: false,  // true once ?open=PATH is open too
   });
   files.offerRecovery($('recovery'));
+  const api = (window as any).murokEditor;
   const open = new URLSearchParams(location.search).get('open');
-  if (open) await (window as any).murokEditor.openUrl(open);
+  if (open) await api.openUrl(open);
   map.canvas.focus();
+  api.ready = true;
 }
 
 main();

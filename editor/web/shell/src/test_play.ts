@@ -4,6 +4,10 @@
 import { Editor } from './editor';
 
 export function testPlay(editor: Editor): Window | null {
+  if (location.protocol === 'file:') {
+    editor.report('Test play needs the pages served (scripts/build-web.sh --serve); from disk, save the level and open it in the game.');
+    return null;
+  }
   const r = editor.core.levelBytes();
   if (!r.ok || !r.bytes) {
     editor.report(r.error ?? 'The level cannot be played.');
