@@ -1,6 +1,7 @@
 // The inspector: every field of the selected object (or of the level when
 // nothing is selected) with its range; a value out of range is refused with
 // the reason and the field shows the level's value again.
+import { Field } from './core';
 import { Editor } from './editor';
 
 export class Inspector {
@@ -30,23 +31,14 @@ export class Inspector {
       row.className = 'field';
       const name = document.createElement('span');
       name.textContent = f.name;
-      const input = document.createElement('input');
+      const input = this.editorFor(f, kind);
       input.dataset.field = f.name;
-      if (f.text !== undefined) {
-        input.type = 'text';
-        input.value = f.text;
-      } else {
-        input.type = 'number';
-        input.min = String(f.min);
-        input.max = String(f.max);
-        input.value = String(f.value);
-        input.title = `${f.min} to ${f.max}`;
-      }
       const range = document.createElement('span');
       range.className = 'range';
-      range.textContent = f.text !== undefined ? '' : `${f.min}..${f.max}`;
+      range.textContent = f.text !== undefined ? '' : f.name.endsWith('colour') ? '#000000..#FFFFFF' : `${f.min}..${f.max}`;
       input.addEventListener('change', () => {
-        const r = ed.core.set(kind, index, f.name, input.value);
+        const value = f.name.endsWith('colour') ? String(parseInt(input.value.replace(/^#/, ''), 16)) : input.value;
+        const r = ed.core.set(kind, index, f.name, value);
         if (!r.ok) ed.report(r.error ?? 'Refused.');
         ed.levelChanged();
         this.refresh();
@@ -55,5 +47,32 @@ export class Inspector {
       this.body.appendChild(row);
       if (f.name === focusedName) input.focus();
     }
+  }
+
+  // A number field with its range; an entity's kind as a choice of the
+  // kinds, colours as #RRGGBB.
+  private editorFor(f: Field, kind: string): HTMLInputElement | HTMLSelectElement {
+    if (kind === 'entity' && f.name === 'kind') {
+      const choice = document.createElement('select');
+      this.editor.vocabulary.entityKinds.forEach((k, i) => choice.add(new Option(k.label, String(i))));
+      choice.value = String(f.value);
+      return choice;
+    }
+    const input = document.createElement('input');
+    if (f.text !== undefined) {
+      input.type = 'text';
+      input.value = f.text;
+    } else if (f.name.endsWith('colour')) {
+      input.type = 'text';
+      input.pattern = '#?[0-9A-Fa-f]{1,6}';
+      input.value = '#' + (f.value ?? 0).toString(16).toUpperCase().padStart(6, '0');
+    } else {
+      input.type = 'number';
+      input.min = String(f.min);
+      input.max = String(f.max);
+      input.value = String(f.value);
+      input.title = `${f.min} to ${f.max}`;
+    }
+    return input;
   }
 }
