@@ -60,12 +60,18 @@ std::string DescribeProblem(const mp::Request& r) {
 
 }  // namespace
 
+namespace {
+const char kBlockShrunkReason[] =
+    "Another process shrank the block shared with the engine; the engine was stopped.";
+}  // namespace
+
 bool CheckPreviewRequest(const mp::Request& request, std::string& problem) {
-  // The same block the engine reads, served by the engine's own code here.
+  // The same block the engine reads, served by the engine's own code here:
+  // memory of this process alone, which no other process can shrink.
   static std::unique_ptr<mp::Block> scratch;
   if (!scratch) {
     std::string error;
-    scratch = mp::Block::Create(&error);
+    scratch = mp::Block::CreatePrivate(&error);
     if (!scratch) {
       problem = "cannot check the request: " + error;
       return false;
@@ -103,6 +109,8 @@ bool PreviewSession::Start(std::string& error) {
     EngineFailed(error);
     return false;
   }
+  // Blocks of editors that were killed are of no use to anyone.
+  mp::RemoveBlocksOfEndedProcesses();
   std::string why;
   block_ = mp::Block::Create(&why);
   if (!block_) {
@@ -164,6 +172,11 @@ PreviewSession::Result PreviewSession::Render(const LevelData& level, const View
     message = failure_;
     return Result::kEngineFailed;
   }
+  if (block_->Shrunk()) {
+    EngineFailed(kBlockShrunkReason);
+    message = failure_;
+    return Result::kEngineFailed;
+  }
   block_->WriteRequest(request);
   if (texturesDirty_) {
     if (textures_.empty()) block_->SetWord(kPreviewTextureGeneration, 0xFFFFFFFF);
@@ -173,9 +186,17 @@ PreviewSession::Result PreviewSession::Render(const LevelData& level, const View
   const int timeout = firstFrame_ ? options_.startTimeoutMs : options_.frameTimeoutMs;
   switch (mp::SendRequest(*block_, *engine_, timeout)) {
     case mp::Outcome::kDone:
+      // The engine has the block mapped: without its name, no other process
+      // can open it (nor shrink it), and no name is left if this one is killed.
+      if (firstFrame_) block_->Unlink();
       firstFrame_ = false;
       frame.assign(block_->Frame(), block_->Frame() + kPreviewFramePixels);
-      return Result::kFrame;
+      if (!block_->Shrunk()) return Result::kFrame;
+      EngineFailed(kBlockShrunkReason);  // shrunk while the frame was copied
+      break;
+    case mp::Outcome::kBlockShrunk:
+      EngineFailed(kBlockShrunkReason);
+      break;
     case mp::Outcome::kEngineEnded:
       EngineFailed(EndedReason(engine_->exitCode()));
       break;

@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "murok-preview: the engine ended with code %d (request refused)\n", engine->exitCode());
     return 2;
   }
+  if (outcome == mp::Outcome::kBlockShrunk) {
+    std::fprintf(stderr, "murok-preview: another process shrank the shared block\n");
+    return 2;
+  }
   if (outcome == mp::Outcome::kTimeout) {
     std::fprintf(stderr, "murok-preview: no frame within %u ms\n", timeoutMs);
     return 3;

@@ -24,6 +24,8 @@
 #include "app/text1251.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
+#include "tools/preview/block_guard.h"
+#include "tools/preview/termination_cleanup.h"
 
 extern char** environ;
 
@@ -136,12 +138,17 @@ Request RequestForLevel(const Level& level) {
 
 // ---- Block ------------------------------------------------------------------
 
+namespace {
+const char kBlockPrefix[] = "murok-preview-";
+const char kShmFolder[] = "/dev/shm";
+}  // namespace
+
 std::unique_ptr<Block> Block::Create(std::string* error) {
   static std::atomic<uint32_t> counter{0};
   std::unique_ptr<Block> block(new Block());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string name = "murok-preview-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    std::string name = kBlockPrefix + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       Fail(error, std::string("shm_open: ") + std::strerror(errno));
@@ -149,6 +156,7 @@ std::unique_ptr<Block> Block::Create(std::string* error) {
     }
     block->name_ = name;
     block->fd_ = fd;
+    block->cleanupSlot_ = RemoveOnTermination(std::string(kShmFolder) + "/" + name);
     break;
   }
   if (block->fd_ < 0) {
@@ -165,16 +173,43 @@ std::unique_ptr<Block> Block::Create(std::string* error) {
     return nullptr;
   }
   block->view_ = static_cast<uint8_t*>(view);
+  block->guard_ = GuardMapping(view, kPreviewBlockSize);
+  return block;
+}
+
+std::unique_ptr<Block> Block::CreatePrivate(std::string* error) {
+  std::unique_ptr<Block> block(new Block());
+  void* view = mmap(nullptr, kPreviewBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (view == MAP_FAILED) {
+    Fail(error, std::string("mmap: ") + std::strerror(errno));
+    return nullptr;
+  }
+  block->view_ = static_cast<uint8_t*>(view);
   return block;
 }
 
 Block::~Block() {
+  UnguardMapping(guard_);
   if (view_) munmap(view_, kPreviewBlockSize);
-  if (fd_ >= 0) {
-    close(fd_);
-    shm_unlink(("/" + name_).c_str());
-  }
+  if (fd_ >= 0) close(fd_);
+  Unlink();
 }
+
+void Block::Unlink() {
+  if (name_.empty()) return;
+  shm_unlink(("/" + name_).c_str());
+  ForgetOnTermination(cleanupSlot_);
+  cleanupSlot_ = -1;
+  name_.clear();
+}
+
+bool Block::Shrunk() const {
+  if (GuardedMappingFaulted(guard_)) return true;
+  struct stat st {};
+  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_size < static_cast<off_t>(kPreviewBlockSize);
+}
+
+int RemoveBlocksOfEndedProcesses() { return RemoveLeftoversOfEndedProcesses(kShmFolder, kBlockPrefix); }
 
 uint32_t Block::Word(uint32_t at) const {
   uint32_t v;
@@ -275,9 +310,10 @@ bool Engine::WaitForEnd(int timeoutMs) {
 Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (uint32_t spins = 0;; ++spins) {
-    if (block.State() == kPreviewDone) return Outcome::kDone;
+    if (block.State() == kPreviewDone) return block.Shrunk() ? Outcome::kBlockShrunk : Outcome::kDone;
     // A short spin first: a frame takes a millisecond or two.
     if (spins < 20000) continue;
+    if (block.Shrunk()) return Outcome::kBlockShrunk;
     if (engine.HasEnded()) return Outcome::kEngineEnded;
     if (Clock::now() >= deadline) return Outcome::kTimeout;
     std::this_thread::sleep_for(std::chrono::microseconds(50));

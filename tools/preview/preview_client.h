@@ -73,17 +73,29 @@ Request RequestForLevel(const Level& level);
 // into the block's bytes at view (what Block::WriteRequest does).
 void WriteRequestWords(uint8_t* view, const Request& request);
 
-// A shared block created by this process under a fresh name; removed again
-// when the object goes.
+// A shared block created by this process under a fresh name
+// ("murok-preview-PID-N"); removed again when the object goes, or when the
+// process is ended by SIGTERM, SIGINT or SIGHUP. Another process may shrink
+// the block: an access past its end then reads zeros instead of killing
+// this process, and Shrunk() says so.
 class Block {
  public:
   static std::unique_ptr<Block> Create(std::string* error);
+  // A block of this process alone: memory without a name or a file, which
+  // no other process can reach.
+  static std::unique_ptr<Block> CreatePrivate(std::string* error);
   ~Block();
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
 
   const std::string& name() const { return name_; }
   uint8_t* bytes() { return view_; }
+  // Removes the name once the engine has the block open (after its first
+  // frame): no other process can open it, or shrink it, by the name then.
+  void Unlink();
+  // True when the block is shorter than the layout (another process
+  // shrank it): treat it like an ended engine.
+  bool Shrunk() const;
 
   uint32_t Word(uint32_t offset) const;
   void SetWord(uint32_t offset, uint32_t value);
@@ -105,6 +117,8 @@ class Block {
   std::string name_;
   int fd_ = -1;
   uint8_t* view_ = nullptr;
+  int guard_ = -1;        // the fault guard of the mapping
+  int cleanupSlot_ = -1;  // the name's removal on a termination signal
 };
 
 // The engine started in preview mode as a child process. Killed and reaped
@@ -136,16 +150,20 @@ class Engine {
   int exitCode_ = -1;
 };
 
-enum class Outcome { kDone, kEngineEnded, kTimeout };
+enum class Outcome { kDone, kEngineEnded, kTimeout, kBlockShrunk };
 
 // Sets the state word to 1 and waits until the engine has set it to 2, has
-// ended, or timeoutMs has passed.
+// ended, or timeoutMs has passed, or the block was shrunk.
 Outcome SendRequest(Block& block, Engine& engine, int timeoutMs);
 // Waits for the state word to become 2 without writing it.
 Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs);
 
 // The frame as a 320 by 240 top-down 32-bit BMP, the layout of the game's screenshot.
 bool WriteBmp(const std::string& path, const uint32_t* pixels, std::string* error);
+
+// Removes the blocks in /dev/shm that processes which no longer run left
+// behind (killed before they could remove them). Returns how many.
+int RemoveBlocksOfEndedProcesses();
 
 // UTF-8 to Windows-1251 for the Cyrillic and ASCII range; other characters become '?'.
 std::string Utf8To1251(const std::string& text);
