@@ -17,6 +17,7 @@
 #include "editor/qt/live_view_dock.h"
 #include "editor/qt/main_window.h"
 #include "editor/qt/scene_dock.h"
+#include "editor/qt/stamps_dock.h"
 #include "editor/qt/texture_dock.h"
 
 namespace editor {
@@ -220,15 +221,18 @@ Authoring InstallAuthoring(MainWindow* window, const std::string& gameExecutable
   a.textures = new TextureDock(model, window->liveView(), window->mapView(), window);
   a.analysis = new AnalysisDock(model, window);
   a.testPlay = new TestPlayRunner(window, gameExecutable);
+  a.stamps = new StampsDock(model, window->mapView(), window);
   window->installEventFilter(new CloseGuard(window, a.textures));
   window->AddDock(a.analysis, Qt::LeftDockWidgetArea);  // below the tile palette
   window->AddDock(a.scene, Qt::RightDockWidgetArea);
   window->AddDock(a.lighting, Qt::RightDockWidgetArea);
   window->AddDock(a.textures, Qt::RightDockWidgetArea);
+  window->AddDock(a.stamps, Qt::RightDockWidgetArea);
   if (window->inspector()) {
     window->tabifyDockWidget(window->inspector(), a.scene);
     window->tabifyDockWidget(a.scene, a.lighting);
     window->tabifyDockWidget(a.lighting, a.textures);
+    window->tabifyDockWidget(a.textures, a.stamps);
     window->inspector()->raise();
   }
 

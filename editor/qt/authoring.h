@@ -14,6 +14,8 @@ class QMenu;
 
 namespace editor {
 
+class StampsDock;
+
 class AnalysisDock;
 class LightingDock;
 class MainWindow;
@@ -59,6 +61,7 @@ struct Authoring {
   TextureDock* textures = nullptr;
   AnalysisDock* analysis = nullptr;
   TestPlayRunner* testPlay = nullptr;
+  StampsDock* stamps = nullptr;
   QMenu* levelMenu = nullptr;
 };
 

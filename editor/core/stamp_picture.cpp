@@ -1,0 +1,49 @@
+#include "editor/core/stamp_picture.h"
+
+#include <algorithm>
+
+#include "app/engine_state.h"
+#include "editor/core/preview_session.h"
+
+namespace editor {
+
+std::vector<uint32_t> StampPicture(const Stamp& stamp) {
+  const int w = stamp.tiles.width, h = stamp.tiles.height;
+  // The piece in the north half of an empty grid, the camera south of it
+  // far enough back to take in its width.
+  LevelData level = NewLevelData();
+  level.map.fill(0);
+  const int x0 = std::max(0, 16 - w / 2), y0 = std::max(0, std::min(4, 31 - h));
+  PasteClip(level.map, stamp.tiles, x0, y0);
+  for (EntityRecord e : stamp.entities) {
+    e.x += x0 * 64;
+    e.y += y0 * 64;
+    level.entities.push_back(e);
+  }
+  for (LightRecord l : stamp.lights) {
+    l.x += static_cast<uint32_t>(x0 * 64);
+    l.y += static_cast<uint32_t>(y0 * 64);
+    level.lights.push_back(l);
+  }
+  level.lighting.mode = stamp.lights.empty() ? 0 : 2;
+  level.lighting.flashlightOn = 0;
+  level.lighting.ambient = 160;
+  level.lightmap.fill(0x909090);
+  ViewSettings view;
+  view.cameraAngle = 384;  // looking north
+  view.cameraX = x0 * 64 + w * 32;
+  view.cameraY = std::min(2047, (y0 + h) * 64 + std::max(w, h) * 56 + 48);
+  // A room is seen from inside: the lowest open cell of its middle column.
+  const int middle = w / 2;
+  for (int y = h - 1; y >= 1; --y) {
+    if (stamp.tiles.At(middle, y) != 0) continue;
+    view.cameraX = (x0 + middle) * 64 + 32;
+    view.cameraY = (y0 + y) * 64 + 60;
+    break;
+  }
+  std::string problem;
+  if (!CheckPreviewRequest(BuildPreviewRequest(level, view), problem)) return {};
+  return std::vector<uint32_t>(gEngine.frame.pixels, gEngine.frame.pixels + 320 * 240);
+}
+
+}  // namespace editor
