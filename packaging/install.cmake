@@ -7,8 +7,10 @@
 #   libexec/murok/murok             the game itself
 #   bin/murok-level, -texpack, -preview, -headless, -edit (when built)
 #   share/murok/assets/             the demo episode, linked into each player's folder
+#   share/murok/edit-page/          the level editor's page (when built by scripts/build-web.sh)
 #   share/man/man1, man6            the manual pages (packaging/man)
 #   share/applications, metainfo, mime/packages, icons/hicolor
+include(${CMAKE_CURRENT_LIST_DIR}/edit_page.cmake)
 if(CMAKE_CROSSCOMPILING AND WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
   return()
@@ -56,6 +58,18 @@ if(TARGET murok-demo)
   install(FILES ${MUROK_DEMO_PACK} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/textures)
   install(FILES ${MUROK_DEMO_SOUNDS} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/sounds)
 endif()
+
+# The level editor's page, opened in the browser by its desktop entry; the
+# entry names the page by its full path, so it is written at install time,
+# with the prefix the install (or the package) really uses.
+install(FILES ${MUROK_EDIT_PAGE_DIR}/edit.html ${MUROK_EDIT_PAGE_DIR}/edit.js ${MUROK_EDIT_PAGE_DIR}/edit-core.js
+        DESTINATION ${MUROK_DATA_INSTALL_DIR}/edit-page OPTIONAL)
+install(CODE "
+  if(EXISTS \"${MUROK_EDIT_PAGE_DIR}/edit.html\")
+    set(MUROK_EDIT_PAGE_INSTALLED \"\${CMAKE_INSTALL_PREFIX}/${MUROK_DATA_INSTALL_DIR}/edit-page/edit.html\")
+    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/desktop/murok-edit-page.desktop.in\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/murok-edit-page.desktop\" @ONLY)
+  endif()")
 
 # The editor is made after tests/, so its --help and --version test is wired here.
 if(TARGET murok-edit AND TARGET murok-tests)

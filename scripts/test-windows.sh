@@ -35,6 +35,12 @@ cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DMUROK_BUILD_TESTS=OFF 
   -DMUROK_BUILD_SDL=ON >/dev/null
 cmake --build "$linux" -j"$jobs"
 
+# The level editor's page for the zip (scripts/test-web.sh has made it in a full test run).
+if [ ! -f "$root/build-web/edit-offline/edit.html" ]; then
+  echo "== the level editor's page (build-web/)"
+  bash "$root/scripts/build-web.sh" >/dev/null
+fi
+
 echo "== Windows cross build ($out)"
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DMUROK_BUILD_TESTS=OFF -DMUROK_BUILD_BENCH=OFF \

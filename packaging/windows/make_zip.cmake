@@ -1,6 +1,7 @@
 # Makes the Windows zip: cmake -DOUT=zip -DSTAGE=dir -DASSETS=dir -DREADME=file
-#   -DPROGRAMS="a.exe|b.exe" [-DSTRIP=strip] -P make_zip.cmake
-# The zip holds one folder (STAGE's name): the programs, assets/ and README.txt.
+#   -DPROGRAMS="a.exe|b.exe" [-DSTRIP=strip] [-DEDIT_PAGE=dir] -P make_zip.cmake
+# The zip holds one folder (STAGE's name): the programs, assets/, README.txt
+# and the level editor's page of EDIT_PAGE (when it is built) in level-editor/.
 if(NOT EXISTS ${ASSETS}/map.dat)
   message(FATAL_ERROR "no demo episode in ${ASSETS}: build the Linux build named by MUROK_LINUX_BUILD_DIR first")
 endif()
@@ -15,6 +16,10 @@ if(STRIP)
   endforeach()
 endif()
 file(COPY ${ASSETS} DESTINATION ${STAGE})
+# The level editor's page: a double click on level-editor\edit.html opens it.
+if(EDIT_PAGE AND EXISTS ${EDIT_PAGE}/edit.html)
+  file(COPY ${EDIT_PAGE}/edit.html ${EDIT_PAGE}/edit.js ${EDIT_PAGE}/edit-core.js DESTINATION ${STAGE}/level-editor)
+endif()
 # Windows line ends, so that Notepad of every version shows the lines.
 file(READ ${README} text)
 string(REPLACE "\n" "\r\n" text "${text}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows zip, unpacked into a fresh folder: it holds the game, the tools,
-# the demo episode and the readme; the tools run from there under Wine; and
+# the demo episode, the level editor's page and the readme; the tools run from there under Wine; and
 # murok.exe started in that folder shows the demo episode: its window shows
 # one of the frames the Linux headless runner draws of the same folder.
 #   zip_test.sh ZIP CMAKE LINUX_HEADLESS WINDOW_TEST_EXE OUT_DIR
@@ -13,7 +13,8 @@ rm -rf "$out" && mkdir -p "$out/unpacked"
 folder=$(ls -d "$out"/unpacked/*/ | head -n1)
 folder=${folder%/}
 for f in murok.exe murok-level.exe murok-texpack.exe murok-headless.exe README.txt assets/map.dat assets/depot.dat \
-         assets/labs.dat assets/textures/texturepack.bin; do
+         assets/labs.dat assets/textures/texturepack.bin level-editor/edit.html level-editor/edit.js \
+         level-editor/edit-core.js; do
   [ -f "$folder/$f" ] || fail "the zip has no $f"
 done
 ls "$folder"/assets/sounds/*.wav >/dev/null 2>&1 || fail "the zip has no sounds"
