@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/input/pad_map.h"
 #include "tools/headless/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         printed += e.kind == EventKind::KeyDown ? " down\n" : " up\n";
         break;
       }
+      case EventKind::PadDown:
+      case EventKind::PadUp:
+        FUZZ_CHECK(PadButtonName(e.key) != nullptr);
+        printed += std::string(" pad ") + PadButtonName(e.key) + (e.kind == EventKind::PadDown ? " down\n" : " up\n");
+        break;
+      case EventKind::PadAxis:
+        FUZZ_CHECK(PadAxisName(e.key) != nullptr && e.value >= -32768 && e.value <= 32767);
+        printed += std::string(" pad ") + PadAxisName(e.key) + " " + std::to_string(e.value) + "\n";
+        break;
     }
   }
   std::vector<ScriptEvent> again;
@@ -42,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(again.size() == events.size());
   for (size_t i = 0; i < events.size(); ++i)
     FUZZ_CHECK(again[i].frame == events[i].frame && again[i].kind == events[i].kind &&
-               (again[i].kind != EventKind::KeyDown && again[i].kind != EventKind::KeyUp || again[i].key == events[i].key));
+               (again[i].kind == EventKind::Close || again[i].kind == EventKind::FocusOff ||
+                again[i].kind == EventKind::FocusOn || again[i].key == events[i].key) &&
+               (again[i].kind != EventKind::PadAxis || again[i].value == events[i].value));
   return 0;
 }

@@ -37,7 +37,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-targets=(level texture_pack project_file command_line input_script level_source level_dump preview sound)
+targets=(level texture_pack project_file command_line input_script level_source level_dump preview key_map sound)
 if [ -n "$only" ]; then IFS=, read -r -a targets <<<"$only"; fi
 
 if ! command -v clang++ >/dev/null; then

@@ -26,13 +26,15 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: murok [LEVEL] [adventure|noweapons|action] [debug-hud|clean-hud]\n"
-    "       murok --help | --version\n"
+    "       murok --help | --version | --keys\n"
     "\n"
     "Starts Murok Engine 3D in the game folder $XDG_DATA_HOME/murok (by default\n"
     "~/.local/share/murok), made on the first start. The demo episode is linked\n"
     "into its assets/ folder; the player's own levels, project.murokproj and the\n"
     "screenshot.bmp of F12 live there too. LEVEL is a level file, taken inside\n"
-    "assets/ unless it starts there. Every argument goes to the game unchanged.\n";
+    "assets/ unless it starts there. Every argument goes to the game unchanged.\n"
+    "--keys prints the keys in force: the defaults with what keys.txt of the game\n"
+    "folder changes (ACTION = KEY [KEY] lines; see man 6 murok). Game pads play too.\n";
 
 // The folder of this program, with a trailing slash.
 std::string OwnFolder() {
