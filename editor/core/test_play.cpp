@@ -15,6 +15,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tools/preview/termination_cleanup.h"
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #endif
 
 namespace fs = std::filesystem;
@@ -22,6 +27,7 @@ namespace fs = std::filesystem;
 namespace editor {
 
 const char kTestPlayPrefix[] = "_testplay-";
+const char kTestPlayFolder[] = "_testplay";
 
 namespace {
 
@@ -43,6 +49,17 @@ namespace {
 // The game's launch word that makes it reload its level when the file changes.
 constexpr char kWatchLevelWord[] = "--watch-level";
 }  // namespace
+
+int RemoveTestPlayLeftovers(const std::string& gameFolder) {
+#ifdef _WIN32
+  (void)gameFolder;
+  return 0;
+#else
+  const fs::path assets = fs::path(gameFolder) / AssetsFolderName(gameFolder);
+  return murok_preview::RemoveLeftoversOfEndedProcesses((assets / kTestPlayFolder).string(), kTestPlayPrefix) +
+         murok_preview::RemoveLeftoversOfEndedProcesses(assets.string(), kTestPlayPrefix);
+#endif
+}
 
 std::string TestPlayGameFolder(const std::string& levelPath, const std::string& fallback) {
   const std::string folder = levelPath.empty() ? "" : GameFolderOf(levelPath);
@@ -72,13 +89,17 @@ std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::s
   const std::string assets = AssetsFolderName(request.gameFolder);
   const std::string name =
       std::string(kTestPlayPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".dat";
-  const std::string path = (fs::path(request.gameFolder) / assets / name).string();
+  const std::string path = (fs::path(request.gameFolder) / assets / kTestPlayFolder / name).string();
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
+  RemoveTestPlayLeftovers(request.gameFolder);
   if (!WriteFileReplacing(path, SerializeLevel(level), error)) return nullptr;
 
   std::unique_ptr<TestPlay> play(new TestPlay());
   play->levelFile_ = path;
+#ifndef _WIN32
+  play->cleanupSlot_ = murok_preview::RemoveOnTermination(fs::absolute(path, ec).string());
+#endif
   play->keepStart_ = request.atCamera;
   play->startX_ = level.startX;
   play->startY_ = level.startY;
@@ -103,12 +124,19 @@ std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::s
     error = "cannot start " + request.gameExecutable + ": " + std::strerror(errno);
     return nullptr;
   }
+  const pid_t editor = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     error = std::string("cannot start the game: ") + std::strerror(errno);
     return nullptr;
   }
   if (pid == 0) {
+#ifdef __linux__
+    // The game goes with the editor, however the editor ends.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != editor) _exit(127);
+#else
+    (void)editor;
+#endif
     if (chdir(request.gameFolder.c_str()) != 0) _exit(127);
     execl(request.gameExecutable.c_str(), request.gameExecutable.c_str(), argument.c_str(), kWatchLevelWord,
           static_cast<char*>(nullptr));
@@ -161,6 +189,11 @@ void TestPlay::Finish(int exitCode) {
   exitCode_ = exitCode;
   std::error_code ec;
   fs::remove(levelFile_, ec);
+  fs::remove(fs::path(levelFile_).parent_path(), ec);  // the folder, when no other test file is left in it
+#ifndef _WIN32
+  murok_preview::ForgetOnTermination(cleanupSlot_);
+  cleanupSlot_ = -1;
+#endif
 }
 
 TestPlay::~TestPlay() {

@@ -1,6 +1,8 @@
 // Test play: the level as it is in the editor, saved to a temporary file in
-// the level's assets folder and played in the real game. The user's own file
-// is not touched; the temporary file goes when the game ends.
+// a folder of its own in the level's assets folder ("assets/_testplay/") and
+// played in the real game. The user's own file is not touched; the temporary
+// file goes when the game ends, and the game ends when the editor does (on
+// Linux). Files that a killed editor left there are removed by the next one.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,8 +13,15 @@
 
 namespace editor {
 
-// Temporary level files are named "_testplay-PID-N.dat" (the Level menu leaves them out).
+// Temporary level files are named "_testplay-PID-N.dat", in the folder
+// kTestPlayFolder of the assets folder (the Level menu leaves both out).
 extern const char kTestPlayPrefix[];
+extern const char kTestPlayFolder[];
+
+// Removes the test play files of editors that no longer run from the game
+// folder's assets (their folder, and the assets folder itself where older
+// editors put them). Returns how many.
+int RemoveTestPlayLeftovers(const std::string& gameFolder);
 
 struct TestPlayRequest {
   LevelData level;
@@ -62,6 +71,7 @@ class TestPlay {
   intptr_t process_ = -1;  // pid, or the process handle on Windows
   bool ended_ = false;
   int exitCode_ = -1;
+  int cleanupSlot_ = -1;  // the file's removal should the editor be ended by a signal
 };
 
 }  // namespace editor

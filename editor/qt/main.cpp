@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/core/preview_session.h"
+#include "editor/core/test_play.h"
 #include "murok_version.h"
 #include "editor/qt/authoring.h"
 #include "editor/qt/main_window.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
   editor::InstallAuthoring(&window, options.enginePath);
   // A file that cannot be opened is said in a dialog too (a desktop double-click has no terminal).
   const bool opened = window.startWith(QString::fromStdString(file));
+  // What editors that were killed left: test play files and preview blocks.
+  const std::string engineFolder = QFileInfo(QString::fromStdString(options.enginePath)).absolutePath().toStdString();
+  editor::RemoveTestPlayLeftovers(editor::TestPlayGameFolder(window.model().document().path(), engineFolder));
+  murok_preview::RemoveBlocksOfEndedProcesses();
   if (!opened) std::fprintf(stderr, "%s\n", window.lastError().toStdString().c_str());
   const int status = app.exec();
   return opened ? status : 1;

@@ -3,7 +3,10 @@
 // when the game ends.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -63,12 +66,12 @@ TEST(TestPlay, AtTheCameraTheGameStartsThereAndTheFileGoesWithTheGame) {
   std::unique_ptr<TestPlay> play = TestPlay::Start(request, error);
   ASSERT_TRUE(play) << error;
   const std::string file = play->levelFile();
-  EXPECT_EQ(fs::path(file).parent_path(), fs::path(dir.path()) / "assets");
+  EXPECT_EQ(fs::path(file).parent_path(), fs::path(dir.path()) / "assets" / kTestPlayFolder);
   EXPECT_EQ(fs::path(file).filename().string().rfind(kTestPlayPrefix, 0), 0u);
   EXPECT_TRUE(LevelFilesOf(dir.path() + "/assets").empty());  // the Level menu leaves it out
 
   // The temporary file starts the player at the camera's cell, with its angle.
-  const std::string name = "assets/" + fs::path(file).filename().string();
+  const std::string name = "assets/" + std::string(kTestPlayFolder) + "/" + fs::path(file).filename().string();
   ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, {"--frames", "1", "--trace", "-", "--dir", dir.path(), name});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(TraceInt(r.out, "x"), 7 * 64 + 32);
@@ -82,7 +85,7 @@ TEST(TestPlay, AtTheCameraTheGameStartsThereAndTheFileGoesWithTheGame) {
   EXPECT_TRUE(fs::exists(file));
   play.reset();  // the editor closes: the game is ended, the file removed
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_EQ(FileCount(dir.path() + "/assets"), 0u);
+  EXPECT_EQ(FileCount(dir.path() + "/assets/" + kTestPlayFolder), 0u);
 }
 #endif
 
@@ -98,7 +101,7 @@ TEST(TestPlay, TheFileIsRemovedWhenTheGameEndsByItself) {
   std::string error;
   std::unique_ptr<TestPlay> play = TestPlay::Start(request, error);
   ASSERT_TRUE(play) << error;
-  EXPECT_EQ(fs::path(play->levelFile()).parent_path().filename(), "Assets");  // the folder as it is spelt
+  EXPECT_EQ(fs::path(play->levelFile()).parent_path().parent_path().filename(), "Assets");  // as it is spelt
   EXPECT_TRUE(fs::exists(play->levelFile()));
   for (int i = 0; i < 500 && !play->HasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(play->HasEnded());
@@ -163,3 +166,60 @@ TEST(TestPlay, TheGameGetsAnAbsolutePathAndARejectedLevelIsRefused) {
   EXPECT_EQ(error.rfind("the game would reject the level: ", 0), 0u) << error;
   EXPECT_EQ(FileCount(dir.path() + "/assets"), 0u);
 }
+
+namespace {
+
+// A zombie has ended too (whoever adopted it may not reap it at once).
+bool ProcessRuns(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The test game ends with the editor, however the editor ends, and the next
+// editor removes the file the killed one left.
+TEST(TestPlay, TheGameEndsWithAKilledEditorAndTheNextEditorRemovesItsFile) {
+  ScopedWorkDir dir;
+  // A "game" that writes its pid and waits; SIGTERM ends it.
+  dir.WriteText("game.sh", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/game.pid\"\nexec sleep 30\n");
+  fs::permissions(dir.path() + "/game.sh", fs::perms::owner_all);
+  fs::create_directories(dir.path() + "/assets");
+  const pid_t editorPid = fork();
+  if (editorPid == 0) {
+    TestPlayRequest request;
+    request.level = Room();
+    request.gameFolder = dir.path();
+    request.gameExecutable = dir.path() + "/game.sh";
+    std::string error;
+    std::unique_ptr<TestPlay> play = TestPlay::Start(request, error);
+    if (!play) _exit(3);
+    for (;;) pause();
+  }
+  const std::string pidFile = dir.path() + "/game.pid";
+  for (int i = 0; i < 500 && FileCount(dir.path() + "/assets/" + kTestPlayFolder) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !fs::exists(pidFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(pidFile);
+  pid_t gamePid = 0;
+  in >> gamePid;
+  ASSERT_GT(gamePid, 0);
+  ASSERT_TRUE(ProcessRuns(gamePid));
+
+  kill(editorPid, SIGKILL);  // no handler runs
+  waitpid(editorPid, nullptr, 0);
+  // The game got the parent-death signal (it is reaped by init, not by us).
+  for (int i = 0; i < 500 && ProcessRuns(gamePid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(ProcessRuns(gamePid));
+  EXPECT_EQ(FileCount(dir.path() + "/assets/" + kTestPlayFolder), 1u);  // what the killed editor left
+
+  // The file of an editor that runs (this one) stays.
+  dir.WriteText("assets/" + std::string(kTestPlayFolder) + "/" + kTestPlayPrefix + std::to_string(getpid()) + "-9.dat",
+                "mine");
+  EXPECT_EQ(RemoveTestPlayLeftovers(dir.path()), 1);
+  EXPECT_EQ(FileCount(dir.path() + "/assets/" + kTestPlayFolder), 1u);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/core/test_play.h"
 #include "editor/core/authoring_edits.h"
 #include "editor/core/edits.h"
 #include "editor/core/lighting_model.h"
@@ -492,10 +493,12 @@ class LevelMenuTest : public QObject {
     e.window->action("testPlayAtCamera")->trigger();
     QCOMPARE(e.docks.testPlay->running(), size_t{1});
     const std::string temp = e.docks.testPlay->newestLevelFile();
-    QVERIFY(QFileInfo(QString::fromStdString(temp)).absolutePath() == QFileInfo(game.assets("")).absolutePath());
+    QVERIFY(QFileInfo(QString::fromStdString(temp)).absolutePath() ==
+            QFileInfo(game.assets(kTestPlayFolder)).absoluteFilePath());
     // The headless runner's trace of the temporary file: the start is the camera's cell and angle.
     ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, {"--frames", "1", "--trace", "-", "--dir", game.dir.path().toStdString(),
-                                                      "assets/" + std::filesystem::path(temp).filename().string()});
+                                                      "assets/" + std::string(kTestPlayFolder) + "/" +
+                                                          std::filesystem::path(temp).filename().string()});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(TraceInt(r.out, "x"), 9LL * 64 + 32);
     QCOMPARE(TraceInt(r.out, "y"), 14LL * 64 + 32);
@@ -517,7 +520,7 @@ class LevelMenuTest : public QObject {
     e.model().setView(view);
     QVERIFY(!e.docks.testPlay->start(true));
     QVERIFY2(e.docks.testPlay->lastError().contains("the camera is not on a cell"), qPrintable(e.docks.testPlay->lastError()));
-    QCOMPARE(QDir(game.assets("")).entryList({"_testplay-*"}, QDir::Files).size(), 0);
+    QCOMPARE(QDir(game.assets("")).entryList({"_testplay*"}, QDir::Files | QDir::Dirs).size(), 0);
   }
 
   void eachSaveAndCtrlRFollowIntoTheRunningTestGame() {
