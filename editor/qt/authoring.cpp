@@ -12,6 +12,7 @@
 #include "editor/core/edits.h"
 #include "editor/core/episode.h"
 #include "editor/qt/analysis_dock.h"
+#include "editor/qt/find_replace_dialog.h"
 #include "editor/qt/inspector_dock.h"
 #include "editor/qt/lighting_dock.h"
 #include "editor/qt/live_view_dock.h"
@@ -258,6 +259,16 @@ Authoring InstallAuthoring(MainWindow* window, const std::string& gameExecutable
   fixed << window->addAction(a.levelMenu, "openPortalTarget", "&Open Portal Target", QKeySequence("Ctrl+Shift+O"),
                              [window] { OpenPortalTarget(window, SelectedPortal(window)); },
                              "Open the level the selected portal leads to");
+  // Edit > Find and Replace.
+  a.findReplace = new FindReplaceDialog(model, window);
+  for (QAction* m : window->menuBar()->actions()) {
+    if (m->text() != "&Edit" || !m->menu()) continue;
+    m->menu()->addSeparator();
+    FindReplaceDialog* dialog = a.findReplace;
+    window->addAction(m->menu(), "findReplace", "&Find and Replace...", QKeySequence("Ctrl+F"),
+                      [dialog] { dialog->show(); dialog->raise(); },
+                      "Find every cell of a tile, every entity of a kind, every portal to a file; replace a tile");
+  }
   QMenu* menu = a.levelMenu;
   QObject::connect(menu, &QMenu::aboutToShow, window, [window, menu, fixed] { FillLevelMenu(window, menu, fixed); });
   FillLevelMenu(window, menu, fixed);

@@ -15,6 +15,7 @@ class QMenu;
 namespace editor {
 
 class StampsDock;
+class FindReplaceDialog;
 
 class AnalysisDock;
 class LightingDock;
@@ -62,6 +63,7 @@ struct Authoring {
   AnalysisDock* analysis = nullptr;
   TestPlayRunner* testPlay = nullptr;
   StampsDock* stamps = nullptr;
+  FindReplaceDialog* findReplace = nullptr;
   QMenu* levelMenu = nullptr;
 };
 
