@@ -4,9 +4,12 @@
 // state goes to the one pad mapper every time the events are drained.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/input/input_map.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -31,6 +34,25 @@ void Open(int deviceIndex) {
   }
 }
 
+// SDL's community list is under 1 MiB; a larger file is not one.
+constexpr uint64_t kMaxDatabaseBytes = 4u << 20;
+
+// Read like every file of the game: a plain file or nothing (never a FIFO).
+void AddControllerDatabase(const char* path) {
+  PlatformHandle file = PlatformOpenFileForReading(path);
+  if (file == kNoHandle) return;
+  const uint64_t size = PlatformFileSize(file);
+  std::vector<char> bytes(size <= kMaxDatabaseBytes ? static_cast<size_t>(size) : 0);
+  uint32_t done = 0;
+  const bool read = !bytes.empty() && PlatformReadFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()), &done) &&
+                    done == bytes.size();
+  PlatformCloseFile(file);
+  if (!read) return;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (rw && SDL_GameControllerAddMappingsFromRW(rw, 1) < 0)
+    std::fprintf(stderr, "murok: %s: %s\n", path, SDL_GetError());
+}
+
 void Close(SDL_JoystickID id) {
   for (int slot = 0; slot < kMaxPads; ++slot) {
     if (!gPads[slot].controller || gPads[slot].id != id) continue;
@@ -45,8 +67,7 @@ void SdlStartPads() {
   if (gStarted) return;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // the game plays on without pads
   gStarted = true;
-  SDL_RWops* db = SDL_RWFromFile("gamecontrollerdb.txt", "rb");
-  if (db) SDL_GameControllerAddMappingsFromRW(db, 1);
+  AddControllerDatabase("gamecontrollerdb.txt");
   for (int i = 0; i < SDL_NumJoysticks(); ++i) Open(i);
 }
 

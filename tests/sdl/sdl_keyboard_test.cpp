@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "dummy_window.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ std::array<int16_t, 256> KeyState() {
 class SdlKeyboard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    PlatformRegisterWindowClass(PlatformModuleHandle(), "MurokEngine3DWndClass", &running);
-    window = PlatformCreateWindow(PlatformModuleHandle(), "MurokEngine3DWndClass", "test", 100, 50, 1280, 960);
-    PlatformShowWindow(window);
+    window = OpenDummyWindow(&running);
     ASSERT_NE(PlatformGetDC(window), kNoHandle);
   }
   // Plays the events one frame at a time; the state after each frame.

@@ -8,6 +8,7 @@
 
 #include "platform/input/pad_map.h"
 #include "platform/platform.h"
+#include "dummy_window.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ bool Held(int vk) { return (PlatformAsyncKeyState(vk) & 0x8000) != 0; }
 class SdlPads : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    PlatformRegisterWindowClass(PlatformModuleHandle(), "MurokEngine3DWndClass", &running);
-    window = PlatformCreateWindow(PlatformModuleHandle(), "MurokEngine3DWndClass", "test", 100, 50, 1280, 960);
-    PlatformShowWindow(window);
+    window = OpenDummyWindow(&running);
   }
   // A virtual game controller with SDL's buttons and axes in SDL's order.
   static SDL_Joystick* Plug() {
