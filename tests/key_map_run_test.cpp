@@ -34,6 +34,9 @@ TEST(KeyMapRun, WAndUpSwappedWithSAndDownWalkAsWritten) {
   EXPECT_EQ(Trace(work, "W", swapped), back);
   EXPECT_EQ(Trace(work, "UP", swapped), forward);
   EXPECT_EQ(Trace(work, "S", swapped), Trace(work, "", ""));  // S no longer walks
+  // W and Up in the other order: both still walk forward.
+  EXPECT_EQ(Trace(work, "W", "forward = Up W\n"), forward);
+  EXPECT_EQ(Trace(work, "UP", "forward = Up W\n"), forward);
 }
 
 const char kBadMap[] =
