@@ -1,14 +1,19 @@
 // murok-edit [--engine PATH] [FILE]: the level editor.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <cmath>
 #include <cstdio>
 
 #include "editor/core/preview_session.h"
 #include "editor/core/test_play.h"
 #include "murok_version.h"
 #include "editor/qt/authoring.h"
+#include "editor/qt/live_view_dock.h"
 #include "editor/qt/main_window.h"
+#include "editor/qt/map_view.h"
 
 namespace {
 
@@ -30,6 +35,34 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when the editor was closed, 1 when FILE could not be\n"
     "opened, 2 on a usage error.\n";
+
+// For the window latency benchmark (MUROK_EDIT_LAYOUT=FILE): where on the
+// screen the map, an open cell in front of the camera and the live picture are.
+void WriteLayout(editor::MainWindow& window, const QString& file) {
+  const editor::ViewSettings& v = window.model().view();
+  const double a = (v.cameraAngle & 511) * 2 * 3.14159265358979323846 / 512;
+  int cx = v.cameraX / 64, cy = v.cameraY / 64;
+  for (int d = 1; d <= 3; ++d) {
+    const int x = static_cast<int>(std::floor((v.cameraX + std::cos(a) * 64 * d) / 64));
+    const int y = static_cast<int>(std::floor((v.cameraY + std::sin(a) * 64 * d) / 64));
+    if (x < 0 || y < 0 || x > 31 || y > 31 || window.model().level().Tile(x, y) != 0) break;
+    cx = x;
+    cy = y;
+  }
+  editor::MapView* map = window.mapView();
+  editor::LiveView* live = window.liveView()->view();
+  const QPoint cell = map->mapToGlobal(map->cellCentre(cx, cy));
+  const QPoint mapAt = map->mapToGlobal(QPoint(0, 0));
+  const QRect picture = live->pictureRect().translated(live->mapToGlobal(QPoint(0, 0)));
+  const int half = static_cast<int>(map->zoom() / 2) - 1;
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  out.write(QString("cell %1 %2 %3\nmap %4 %5 %6 %7\nlive %8 %9 %10 %11\ncellcode %12 %13\n")
+                .arg(cell.x()).arg(cell.y()).arg(half)
+                .arg(mapAt.x()).arg(mapAt.y()).arg(map->width()).arg(map->height())
+                .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())
+                .arg(cx).arg(cy).toUtf8());
+}
 
 }  // namespace
 
@@ -79,6 +112,8 @@ int main(int argc, char** argv) {
   editor::RemoveTestPlayLeftovers(editor::TestPlayGameFolder(window.model().document().path(), engineFolder));
   murok_preview::RemoveBlocksOfEndedProcesses();
   if (!opened) std::fprintf(stderr, "%s\n", window.lastError().toStdString().c_str());
+  if (const QString layout = qEnvironmentVariable("MUROK_EDIT_LAYOUT"); !layout.isEmpty())
+    QTimer::singleShot(1500, &window, [&window, layout] { WriteLayout(window, layout); });
   const int status = app.exec();
   return opened ? status : 1;
 }

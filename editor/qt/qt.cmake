@@ -24,6 +24,20 @@ if(TARGET murok)
   add_dependencies(murok-edit murok)
 endif()
 
+# From an edit to its pixels on the screen through the real window (needs an
+# X display: scripts/editor-latency.sh).
+if(MUROK_BUILD_BENCH AND NOT MUROK_SANITIZE)
+  find_package(benchmark QUIET)
+  find_package(X11 QUIET)
+  if(benchmark_FOUND AND X11_FOUND)
+    add_executable(murok-edit-window-bench ${CMAKE_CURRENT_LIST_DIR}/../bench/window_latency_bench.cpp)
+    target_link_libraries(murok-edit-window-bench PRIVATE benchmark::benchmark X11::X11 ${CMAKE_DL_LIBS} murok_warnings)
+    target_compile_definitions(murok-edit-window-bench PRIVATE MUROK_EDIT_EXE="$<TARGET_FILE:murok-edit>"
+                               MUROK_BENCH_LEVEL="${CMAKE_SOURCE_DIR}/levels/depot.lvl")
+    add_dependencies(murok-edit-window-bench murok-edit)
+  endif()
+endif()
+
 if(MUROK_BUILD_TESTS)
   include(${CMAKE_SOURCE_DIR}/editor/tests/qt_support/qt_tests.cmake)
   # One main for both programs: each test function is its own CTest entry.
