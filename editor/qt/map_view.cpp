@@ -3,10 +3,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "editor/core/edits.h"
 #include "editor/core/vocabulary.h"
@@ -33,10 +35,11 @@ MapView::MapView(EditorModel* model, QWidget* parent) : QWidget(parent), model_(
   setAttribute(Qt::WA_OpaquePaintEvent);
   setObjectName("mapView");
   textureColours_.assign(16, QColor(128, 128, 128));
-  auto repaint = [this] { update(); };
-  connect(model_, &EditorModel::levelChanged, this, repaint);
-  connect(model_, &EditorModel::selectionChanged, this, repaint);
-  connect(model_, &EditorModel::viewChanged, this, repaint);
+  shownLevel_ = model_->level();
+  shownView_ = model_->view();
+  connect(model_, &EditorModel::levelChanged, this, [this] { levelChanged(); });
+  connect(model_, &EditorModel::selectionChanged, this, [this] { selectionChanged(); });
+  connect(model_, &EditorModel::viewChanged, this, [this] { viewChanged(); });
   connect(model_, &EditorModel::toolChanged, this, [this] {
     const Tool t = model_->tool();
     if (t != Tool::kPick) toolBeforePick_ = t;
@@ -49,7 +52,7 @@ void MapView::setTextureColours(const std::vector<uint32_t>& colours) {
   textureColours_.clear();
   for (uint32_t c : colours) textureColours_.push_back(FromRgb(c));
   textureColours_.resize(16, QColor(128, 128, 128));
-  update();
+  invalidateTiles();
 }
 
 QColor MapView::tileColour(uint8_t code) const {
@@ -88,17 +91,18 @@ void MapView::zoomBy(double factor, QPointF around) {
   origin_ = around - (around - origin_) * (z / zoom_);
   zoom_ = z;
   fitted_ = true;
-  update();
+  invalidateTiles();
 }
 
 void MapView::fitToWindow() {
   zoom_ = std::max(4.0, std::floor((std::min(width(), height()) - 16) / 32.0));
   origin_ = QPointF((width() - 32 * zoom_) / 2, (height() - 32 * zoom_) / 2);
   fitted_ = true;
-  update();
+  invalidateTiles();
 }
 
 void MapView::resizeEvent(QResizeEvent*) {
+  invalidateTiles();
   if (!fitted_) {
     fitToWindow();
     fitted_ = false;  // keep fitting until the author zooms or pans
@@ -107,24 +111,51 @@ void MapView::resizeEvent(QResizeEvent*) {
 
 // ---- Drawing ---------------------------------------------------------------------
 
-void MapView::paintEvent(QPaintEvent*) {
+void MapView::invalidateTiles() {
+  tilesValid_ = false;
+  update();
+}
+
+QRectF MapView::cellRectF(int cx, int cy) const {
+  return QRectF(origin_.x() + cx * zoom_, origin_.y() + cy * zoom_, zoom_, zoom_);
+}
+
+void MapView::redrawTiles(const QRectF& area) {
+  if (!tilesValid_) return;  // the next paint draws them all
+  QPainter p(&tiles_);
+  const QRectF clip = area.adjusted(-2, -2, 2, 2);
+  p.setClipRect(clip);
+  drawTiles(p, clip);
+}
+
+void MapView::paintEvent(QPaintEvent* event) {
+  if (!tilesValid_ || tiles_.size() != size()) {
+    tiles_ = QImage(size(), QImage::Format_RGB32);
+    QPainter t(&tiles_);
+    drawTiles(t, QRectF(rect()));
+    tilesValid_ = true;
+    shownLevel_ = model_->level();
+  }
+  const QRect area = event->rect();
+  painted_ += event->region();
   QPainter p(this);
-  p.fillRect(rect(), QColor(40, 42, 48));
-  drawTiles(p);
+  p.drawImage(area, tiles_, area);
   p.setRenderHint(QPainter::Antialiasing);
-  drawCamera(p);
-  drawObjects(p);
+  if (cameraBounds(model_->view()).intersects(area)) drawCamera(p);
+  drawObjects(p, area);
   drawSelectionAndDrag(p);
 }
 
-void MapView::drawTiles(QPainter& p) const {
+void MapView::drawTiles(QPainter& p, const QRectF& clip) const {
   const LevelData& level = model_->level();
   const double z = zoom_;
+  p.fillRect(clip, QColor(40, 42, 48));
   QFont small = font();
   small.setPixelSize(std::max(7, static_cast<int>(z * 0.45)));
   p.setFont(small);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
+      if (!cellRectF(x, y).intersects(clip)) continue;
       const uint8_t code = level.Tile(x, y);
       const QRectF r(origin_.x() + x * z, origin_.y() + y * z, z, z);
       p.fillRect(r, tileColour(code));
@@ -171,11 +202,12 @@ void MapView::drawTiles(QPainter& p) const {
   p.drawRect(QRectF(origin_, QSizeF(32 * z, 32 * z)));
 }
 
-void MapView::drawObjects(QPainter& p) const {
+void MapView::drawObjects(QPainter& p, const QRect& area) const {
   const LevelData& level = model_->level();
   const double unit = zoom_ / 64.0;
   // Lights: their reach first, under everything else.
   for (const LightRecord& l : level.lights) {
+    if (!lightBounds(l).intersects(area)) continue;
     const QPointF c = worldPoint(static_cast<int>(l.x), static_cast<int>(l.y));
     QColor colour = (l.flags & kLightActive) ? FromRgb(l.colour) : QColor(130, 130, 130);
     QPen pen(colour, 1.5, l.type == kLightStatic ? Qt::DotLine : l.type == kLightPulse ? Qt::DashLine : Qt::SolidLine);
@@ -191,6 +223,7 @@ void MapView::drawObjects(QPainter& p) const {
   bold.setPixelSize(std::max(8, static_cast<int>(r * 1.3)));
   p.setFont(bold);
   for (const LightRecord& l : level.lights) {
+    if (!lightBounds(l).intersects(area)) continue;
     const QPointF c = worldPoint(static_cast<int>(l.x), static_cast<int>(l.y));
     p.setPen(QPen(Qt::black, 1));
     p.setBrush((l.flags & kLightActive) ? FromRgb(l.colour) : QColor(130, 130, 130));
@@ -205,6 +238,7 @@ void MapView::drawObjects(QPainter& p) const {
     p.drawPath(star);
   }
   for (const EntityRecord& e : level.entities) {
+    if (!entityBounds(e).intersects(area)) continue;
     const int kind = EntityKindOf(e);
     const QPointF c = worldPoint(e.x, e.y);
     p.setPen(QPen(Qt::black, 1));
@@ -220,6 +254,7 @@ void MapView::drawObjects(QPainter& p) const {
     p.drawText(QRectF(c.x() - zoom_ / 2, c.y() - zoom_ / 2, zoom_, zoom_), Qt::AlignCenter, QString::number(i));
   }
   // The start: a green arrow the way the player looks.
+  if (!startBounds(level).intersects(area)) return;
   const QPointF s = cellCentre(static_cast<int>(level.startX), static_cast<int>(level.startY));
   const double a = AngleRadians(static_cast<int>(level.startAngle));
   const double len = std::max(6.0, zoom_ * 0.42);
@@ -286,6 +321,99 @@ void MapView::drawSelectionAndDrag(QPainter& p) const {
     p.setPen(QPen(QColor(120, 200, 255), 1, Qt::DashLine));
     p.drawRect(QRectF(dragStartWidget_, dragNowWidget_).normalized());
   }
+}
+
+// ---- What changed ------------------------------------------------------------------
+
+namespace {
+
+QRect Around(QPointF c, double r) { return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect().adjusted(-3, -3, 3, 3); }
+
+template <typename T>
+bool SameRecords(const std::vector<T>& a, const std::vector<T>& b, size_t i) {
+  return i < a.size() && i < b.size() && std::memcmp(&a[i], &b[i], sizeof(T)) == 0;
+}
+
+}  // namespace
+
+QRect MapView::entityBounds(const EntityRecord& e) const {
+  return Around(worldPoint(e.x, e.y), std::max(6.0, zoom_ * 0.5) + 2);  // the disc and its selection ring
+}
+
+QRect MapView::lightBounds(const LightRecord& l) const {
+  const double reach = l.radius * zoom_ / 64.0;
+  return Around(worldPoint(static_cast<int>(l.x), static_cast<int>(l.y)), std::max({reach, std::max(6.0, zoom_ * 0.5), 4.0}) + 2);
+}
+
+QRect MapView::startBounds(const LevelData& level) const {
+  return Around(cellCentre(static_cast<int>(level.startX), static_cast<int>(level.startY)), std::max(6.0, zoom_ * 0.5) + 2);
+}
+
+QRect MapView::cameraBounds(const ViewSettings& v) const { return Around(worldPoint(v.cameraX, v.cameraY), zoom_ * 3.0 + 4); }
+
+QRect MapView::selectionBounds(const Selection& sel) const {
+  const LevelData& level = model_->level();
+  QRect r;
+  for (ObjectRef ref : sel.objects) {
+    if (!ObjectExists(level, ref)) continue;
+    const WorldPoint w = ObjectPosition(level, ref);
+    r |= Around(worldPoint(w.x, w.y), std::max(6.0, zoom_ * 0.5) + 2);
+  }
+  if (!sel.tiles.empty())
+    r |= QRectF(origin_.x() + sel.tiles.x0 * zoom_, origin_.y() + sel.tiles.y0 * zoom_, sel.tiles.width() * zoom_,
+                sel.tiles.height() * zoom_).toAlignedRect().adjusted(-3, -3, 3, 3);
+  return r;
+}
+
+void MapView::levelChanged() {
+  const LevelData& now = model_->level();
+  const LevelData& was = shownLevel_;
+  // Colours of the open tiles follow the floor: everything is drawn again.
+  if (now.floorColour != was.floorColour) {
+    shownLevel_ = now;
+    invalidateTiles();
+    return;
+  }
+  QRegion dirty;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (now.Tile(x, y) != was.Tile(x, y)) dirty += cellRectF(x, y).toAlignedRect().adjusted(-2, -2, 2, 2);
+  for (const QRect& r : dirty) redrawTiles(r);
+  for (size_t i = 0; i < std::max(now.entities.size(), was.entities.size()); ++i) {
+    if (SameRecords(now.entities, was.entities, i)) continue;
+    if (i < now.entities.size()) dirty += entityBounds(now.entities[i]);
+    if (i < was.entities.size()) dirty += entityBounds(was.entities[i]);
+  }
+  for (size_t i = 0; i < std::max(now.lights.size(), was.lights.size()); ++i) {
+    if (SameRecords(now.lights, was.lights, i)) continue;
+    if (i < now.lights.size()) dirty += lightBounds(now.lights[i]);
+    if (i < was.lights.size()) dirty += lightBounds(was.lights[i]);
+  }
+  for (size_t i = 0; i < std::max(now.portals.size(), was.portals.size()); ++i) {
+    if (SameRecords(now.portals, was.portals, i)) continue;
+    for (const LevelData* l : {&now, &was})
+      if (i < l->portals.size()) dirty += cellRectF(l->portals[i].cellX, l->portals[i].cellY).toAlignedRect().adjusted(-2, -2, 2, 2);
+  }
+  if (now.startX != was.startX || now.startY != was.startY || now.startAngle != was.startAngle) {
+    dirty += startBounds(now);
+    dirty += startBounds(was);
+  }
+  // The selection's rings follow objects that moved.
+  dirty += selectionBounds(model_->selection());
+  shownLevel_ = now;
+  update(dirty);
+}
+
+void MapView::viewChanged() {
+  const ViewSettings& v = model_->view();
+  if (v.cameraX != shownView_.cameraX || v.cameraY != shownView_.cameraY || v.cameraAngle != shownView_.cameraAngle)
+    update(QRegion(cameraBounds(v)) + cameraBounds(shownView_));
+  shownView_ = v;
+}
+
+void MapView::selectionChanged() {
+  update(QRegion(selectionBounds(model_->selection())) + selectionBounds(shownSelection_));
+  shownSelection_ = model_->selection();
 }
 
 // ---- Tools -----------------------------------------------------------------------
@@ -441,7 +569,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     case Drag::kPan:
       origin_ += delta;
       fitted_ = true;
-      update();
+      invalidateTiles();
       break;
     case Drag::kPaint:
       if (!(cell == lastCell_)) paintAlong(lastCell_, cell, dragCode_);
@@ -519,9 +647,10 @@ void MapView::finishDrag() {
       break;
   }
   doc.EndMerge();
+  // Only a shape's preview and a band are drawn by the drag itself.
+  if (drag_ == Drag::kShape || drag_ == Drag::kBand || drag_ == Drag::kPan) update();
   drag_ = Drag::kNone;
   dragButton_ = Qt::NoButton;
-  update();
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {
@@ -556,16 +685,17 @@ void MapView::keyPressEvent(QKeyEvent* event) {
 }
 
 void MapView::leaveEvent(QEvent*) {
+  if (InGrid(hoverCell_.x, hoverCell_.y)) update(cellRectF(hoverCell_.x, hoverCell_.y).toAlignedRect().adjusted(-2, -2, 2, 2));
   hoverCell_ = Cell{-1, -1};
-  update();
   emit hoverChanged(QString());
 }
 
 void MapView::updateHover(QPointF at) {
   const Cell cell = cellAt(at);
   if (!(cell == hoverCell_)) {
+    for (Cell c : {hoverCell_, cell})
+      if (InGrid(c.x, c.y)) update(cellRectF(c.x, c.y).toAlignedRect().adjusted(-2, -2, 2, 2));
     hoverCell_ = cell;
-    update();
   }
   if (!InGrid(cell.x, cell.y)) {
     emit hoverChanged(QString());

@@ -2,9 +2,11 @@
 // objects, the selection and the live view's camera; the tools act here.
 #pragma once
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "editor/qt/editor_model.h"
@@ -31,6 +33,9 @@ class MapView : public QWidget {
 
   QSize sizeHint() const override { return {660, 660}; }
 
+  // What paint events covered since the last call (tests: an edit repaints only what changed).
+  QRegion takePaintedRegion() { return std::exchange(painted_, QRegion()); }
+
  signals:
   // What lies under the pointer, for the status bar.
   void hoverChanged(const QString& text);
@@ -55,10 +60,28 @@ class MapView : public QWidget {
   void updateHover(QPointF widgetPoint);
   void finishDrag();
 
-  void drawTiles(class QPainter& p) const;
-  void drawObjects(class QPainter& p) const;
+  // The tiles, the grid and the border inside clip (widget coordinates).
+  void drawTiles(class QPainter& p, const QRectF& clip) const;
+  void drawObjects(class QPainter& p, const QRect& area) const;
   void drawCamera(class QPainter& p) const;
   void drawSelectionAndDrag(class QPainter& p) const;
+
+  // The tiles are drawn once into a picture of the widget; an edit redraws
+  // only its cells there, and only what changed is repainted.
+  void invalidateTiles();
+  void redrawTiles(const QRectF& area);
+  QRectF cellRectF(int cx, int cy) const;
+  // Where an object, the camera or the selection is drawn, with room for outlines.
+  QRect objectsBounds(const LevelData& level) const;
+  QRect entityBounds(const EntityRecord& e) const;
+  QRect lightBounds(const LightRecord& l) const;
+  QRect startBounds(const LevelData& level) const;
+  QRect cameraBounds(const ViewSettings& view) const;
+  QRect selectionBounds(const Selection& selection) const;
+  // The level changed: redraw the changed cells, repaint them and the objects that moved.
+  void levelChanged();
+  void viewChanged();
+  void selectionChanged();
 
   EditorModel* model_;
   std::vector<QColor> textureColours_;
@@ -77,6 +100,13 @@ class MapView : public QWidget {
   uint8_t dragCode_ = 0;
   Tool toolBeforePick_ = Tool::kPencil;
   Cell hoverCell_{-1, -1};  // the cell under the pointer, outlined
+
+  QImage tiles_;            // the background, tiles, grid and border as painted
+  bool tilesValid_ = false;
+  LevelData shownLevel_;    // the level the picture shows
+  ViewSettings shownView_;
+  Selection shownSelection_;
+  QRegion painted_;
 };
 
 }  // namespace editor
