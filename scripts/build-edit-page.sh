@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The level editor's page in build-web/ (called by scripts/build-web.sh after
 # the web build made edit-core.js): the TypeScript shell of editor/web/shell
-# bundled with esbuild from npm (installed into build-web/edit-shell/), and
+# type-checked with tsc and bundled with esbuild, both from npm (installed
+# into build-web/edit-shell/), and
 # edit.html; and the same three files in edit-offline/, which opens from disk.
 #   scripts/build-edit-page.sh [BUILD-WEB-DIR]
 set -euo pipefail
@@ -14,6 +15,8 @@ if ! cmp -s "$shell/package-lock.json" "$tools/package-lock.json" || [ ! -x "$to
   cp "$shell/package.json" "$shell/package-lock.json" "$tools/"
   (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
+# The types first (tsc only checks; esbuild writes the bundle).
+"$tools/node_modules/.bin/tsc" -p "$shell/tsconfig.json"
 "$tools/node_modules/.bin/esbuild" "$shell/src/main.ts" --bundle --format=iife --target=es2020 --minify \
   --outfile="$out/edit.js" --log-level=warning
 cp "$root/editor/web/edit.html" "$out/edit.html"

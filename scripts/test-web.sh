@@ -15,7 +15,7 @@ fi
 test_dir=$root/build-web/test
 mkdir -p "$test_dir"
 cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$root/tests/web/web_test.mjs" \
-  "$root/tests/web/edit_test.mjs" "$test_dir/"
+  "$root/tests/web/edit_test.mjs" "$root/tests/web/static_server.mjs" "$test_dir/"
 (cd "$test_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 # The native runner of the same tree, with the demo episode in its folder.
 cmake --build "$root/build" -j"$(nproc)" --target murok-headless murok-demo murok-level >/dev/null

@@ -47,6 +47,8 @@ struct Session {
   std::string text;             // the last answer handed to the page
   std::vector<uint8_t> bytes;   // the last file handed to the page
   uint32_t textureGeneration = 0;
+  TileClip clipboard;           // cells copied or cut
+  std::vector<uint32_t> tileColours = std::vector<uint32_t>(16, 0x808080);  // of the textures drawn with
 };
 
 Session& S() {
@@ -122,6 +124,8 @@ EMSCRIPTEN_KEEPALIVE void murok_edit_init() {
   // The engine's generated textures: the texture area is never taken.
   std::memcpy(s.block.data() + kPreviewTextureGeneration, &noTextures, 4);
   gEngine.preview.textureGeneration = noTextures;
+  std::string error;
+  s.tileColours = AverageColours(BuildTextureBank("", error));
   s.doc.New();
 }
 
@@ -195,6 +199,40 @@ EMSCRIPTEN_KEEPALIVE int murok_edit_paint(int shape, int x0, int y0, int x1, int
 
 EMSCRIPTEN_KEEPALIVE void murok_edit_end_merge() { S().doc.EndMerge(); }
 
+// ---- The selected cells (x0, y0)-(x1, y1), as the Qt editor's Edit menu:
+// 0 move by (dx, dy), 1 delete, 2 cut, 3 copy, 4 paste at (x0, y0),
+// 5 flip left to right, 6 flip top to bottom, 7 rotate clockwise.
+EMSCRIPTEN_KEEPALIVE int murok_edit_cells(int op, int x0, int y0, int x1, int y1, int dx, int dy, int mergeKey) {
+  Session& s = S();
+  Document& doc = s.doc;
+  const CellRect rect = CellRect::Spanning({x0, y0}, {x1, y1}).ClippedToGrid();
+  if (op != 4 && rect.empty()) return 0;
+  const std::string cells = std::to_string(rect.width() * rect.height()) + " cells";
+  switch (op) {
+    case 0: return MoveTiles(doc, rect, dx, dy, mergeKey) ? 1 : 0;
+    case 1: return ClearTiles(doc, rect) ? 1 : 0;
+    case 2:
+      s.clipboard = CopyClip(doc.level().map, rect);
+      return ClearTiles(doc, rect, "Cut") ? 1 : 0;
+    case 3:
+      s.clipboard = CopyClip(doc.level().map, rect);
+      return 1;
+    case 4:
+      return !s.clipboard.codes.empty() && InGrid(x0, y0) && PasteTiles(doc, s.clipboard, x0, y0) ? 1 : 0;
+    case 5: return TransformTiles(doc, rect, FlipClipHorizontally, "Flip " + cells) ? 1 : 0;
+    case 6: return TransformTiles(doc, rect, FlipClipVertically, "Flip " + cells) ? 1 : 0;
+    case 7: return TransformTiles(doc, rect, RotateClipClockwise, "Rotate " + cells) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+// The start's view angle (a drag that turns it; one step per mergeKey).
+EMSCRIPTEN_KEEPALIVE int murok_edit_turn_start(int angle, int mergeKey) {
+  Document& doc = S().doc;
+  const LevelData& l = doc.level();
+  return SetStart(doc, static_cast<int>(l.startX), static_cast<int>(l.startY), angle & 511, mergeKey) ? 1 : 0;
+}
+
 // ---- Objects. kind: an entity kind's word ("enemy"), "light", "portal" or
 // "start"; (x, y) in world units (the start and portals take its cell).
 EMSCRIPTEN_KEEPALIVE const char* murok_edit_place(const char* kind, int x, int y, int mergeKey) {
@@ -242,6 +280,34 @@ EMSCRIPTEN_KEEPALIVE int murok_edit_move(const char* kind, int index, int dx, in
   ObjectKind k;
   if (!ParseKind(kind, k)) return 0;
   return MoveObjects(S().doc, {ObjectRef{k, index}}, dx, dy, mergeKey) ? 1 : 0;
+}
+
+// One arrow-key step of an object: entities and lights by step units, the
+// start and portals by a cell.
+EMSCRIPTEN_KEEPALIVE int murok_edit_nudge(const char* kind, int index, int dirX, int dirY, int step) {
+  ObjectKind k;
+  if (!ParseKind(kind, k)) return 0;
+  return NudgeObjects(S().doc, {ObjectRef{k, index}}, dirX, dirY, step) ? 1 : 0;
+}
+
+// A copy of an entity or light a quarter cell away: {"ok", "object"} or why not.
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_duplicate(const char* kind, int index) {
+  ObjectKind k;
+  std::vector<ObjectRef> copies;
+  std::string error = "Only entities and lights are duplicated.";
+  const bool ok = ParseKind(kind, k) && (k == ObjectKind::kEntity || k == ObjectKind::kLight) &&
+                  DuplicateObjects(S().doc, {ObjectRef{k, index}}, &copies, &error) && !copies.empty();
+  JsonWriter j;
+  j.Begin();
+  j.Bool("ok", ok);
+  if (ok) {
+    j.Key("object");
+    WriteObject(j, copies.front());
+  } else {
+    j.String("error", error);
+  }
+  j.End();
+  return Answer(j.Take());
 }
 
 EMSCRIPTEN_KEEPALIVE int murok_edit_delete(const char* kind, int index) {
@@ -331,6 +397,11 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_state() {
     j.String("target", PortalTarget(p));
     j.EndObject();
   }
+  j.EndArray();
+  j.Number("floor", l.floorColour & 0xFFFFFF);
+  j.Key("tileColours");
+  j.BeginArray();
+  for (uint32_t c : S().tileColours) j.Value(c);
   j.EndArray();
   j.Number("events", static_cast<double>(l.events.size()));
   j.Number("sceneEnd", SceneEndTick(l));
@@ -426,6 +497,7 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_texture_pack(const uint8_t* data, in
   const std::vector<uint32_t> bank = BuildTextureBank(path, error);
   if (!error.empty()) return Result(false, error);
   std::memcpy(s.block.data() + kPreviewTextures, bank.data(), bank.size() * 4);
+  s.tileColours = AverageColours(bank);
   const uint32_t generation = ++s.textureGeneration & 0x7FFFFFFF;
   std::memcpy(s.block.data() + kPreviewTextureGeneration, &generation, 4);
   return Result(true, "");

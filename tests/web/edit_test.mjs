@@ -10,11 +10,11 @@
 // demo episode in assets/ and murok-level; SOURCE-DIR the repository.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { serveFolders } from './static_server.mjs';
 
 if (process.argv.length !== 5) {
   console.error('usage: node edit_test.mjs WEB-DIR NATIVE-BUILD-DIR SOURCE-DIR');
@@ -30,20 +30,7 @@ const same = (a, b) => a !== null && b !== null && a.length === b.length && a.ev
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- The page and the demo episode (/demo/ is the native build's assets/) ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'edit.html';
-  const [root, rest] = name.startsWith('demo/') ? [path.join(nativeDir, 'assets'), name.slice(5)] : [webDir, name];
-  const file = path.join(root, path.normalize(rest));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serveFolders({ '': webDir, 'demo/': path.join(nativeDir, 'assets') }, 'edit.html');
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -218,6 +205,38 @@ try {
     const dropped = await page.$eval('#status', (s) => s.textContent);
     check(/^broken\.lvl:\d+:\d+: /.test(dropped) && same(await levelBytes(page), before),
       `a dropped source with an error opens nothing and names the place (${dropped})`);
+    await page.close();
+  }
+
+  // The select tool's cells (a band, H flips them, a drag moves them), the
+  // lighting's Bake and the scene timeline, each through the page's controls.
+  {
+    const page = await openEditor();
+    const tile = (x, y) => page.evaluate((cx, cy) => window.murokEditor.state().map[cy * 32 + cx], x, y);
+    await page.evaluate(() => window.murokEditor.paint(20, 20, 2));
+    await key(page, 's');
+    await dragCells(page, 20, 20, 22, 21);
+    await key(page, 'h');
+    const flipped = await tile(22, 20) === 2 && await tile(20, 20) === 0;
+    const flipName = await page.evaluate(() => window.murokEditor.undoName());
+    await dragCells(page, 21, 20, 24, 20);
+    const moved = await tile(25, 20) === 2 && await tile(22, 20) === 0;
+    check(flipped && flipName === 'Flip 6 cells' && moved, `a band of cells is flipped with H ("${flipName}") and dragged along`);
+
+    const placed = await page.evaluate(() => window.murokEditor.place('light', 10, 10, { type: 0 }));
+    await page.click('#bake');
+    const baked = await page.evaluate(() => window.murokEditor.undoName());
+    check(placed.ok && baked === 'Bake lightmap', `Bake of a static light is a step of the history (${baked})`);
+
+    await page.evaluate(() => window.murokEditor.openUrl('/demo/map.dat'));
+    const still = await page.evaluate(() => [...window.murokEditor.liveFrame()]);
+    const scene = await page.evaluate(() => {
+      const scrub = document.getElementById('sceneTimeline');
+      scrub.value = String(Math.floor(Number(scrub.max) / 2));
+      scrub.dispatchEvent(new Event('input'));
+      return { tick: Number(scrub.value), frame: [...window.murokEditor.liveFrame()] };
+    });
+    check(scene.tick > 0 && !same(scene.frame, still), `scrubbing the scene timeline to tick ${scene.tick} shows the scene's frame`);
     await page.close();
   }
 

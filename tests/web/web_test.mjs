@@ -10,10 +10,10 @@
 // check passes.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { serveFolders } from './static_server.mjs';
 
 const [webDir, nativeDir, sourceDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (process.argv.length !== 5) {
@@ -39,19 +39,7 @@ function nativeTrace(frames, script) {
 }
 
 // ---- A static server for the page ------------------------------------------------
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(webDir, path.normalize(name));
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serveFolders({ '': webDir }, 'index.html');
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
 
 const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

@@ -11,6 +11,8 @@ export interface LevelState {
   entities: { x: number; y: number; kind: number }[];
   lights: { x: number; y: number; radius: number; colour: number }[];
   portals: { x: number; y: number; target: string }[];
+  floor: number;
+  tileColours: number[];  // the average colour of each texture slot the live view draws with
   events: number; sceneEnd: number;
 }
 export interface Vocabulary { tiles: string[]; entityKinds: { name: string; label: string; letter: string }[]; }
@@ -103,6 +105,15 @@ export class Core {
     return this.call('paint', shape, x0, y0, x1, y1, code, mergeKey) !== 0;
   }
   endMerge(): void { this.m._murok_edit_end_merge(); }
+  // The selected cells: 0 move, 1 delete, 2 cut, 3 copy, 4 paste at (x0, y0), 5 and 6 flips, 7 rotate.
+  cells(op: number, x0: number, y0: number, x1: number, y1: number, dx = 0, dy = 0, mergeKey = 0): boolean {
+    return this.m._murok_edit_cells(op, x0, y0, x1, y1, dx, dy, mergeKey) !== 0;
+  }
+  turnStart(angle: number, mergeKey: number): boolean { return this.m._murok_edit_turn_start(angle, mergeKey) !== 0; }
+  nudge(ref: ObjectRef, dx: number, dy: number, step: number): boolean {
+    return this.call('nudge', ref.kind, ref.index, dx, dy, step) !== 0;
+  }
+  duplicate(ref: ObjectRef): Result & { object?: ObjectRef } { return this.json('duplicate', ref.kind, ref.index); }
   place(kind: string, x: number, y: number, mergeKey = 0): Result & { object?: ObjectRef } {
     return this.json('place', kind, x, y, mergeKey);
   }

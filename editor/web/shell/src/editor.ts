@@ -7,6 +7,8 @@ import { Core, LevelState, ObjectRef, View, Vocabulary } from './core';
 export type Tool = 'select' | 'pencil' | 'rectangle' | 'filledRectangle' | 'line' | 'fill' | 'pick' |
   'entity' | 'light' | 'portal' | 'start';
 
+export interface CellRect { x0: number; y0: number; x1: number; y1: number; }
+
 export type Change = 'level' | 'view' | 'selection' | 'tool' | 'message';
 
 export class Editor {
@@ -17,7 +19,8 @@ export class Editor {
   tile = 1;
   entityKind = 1;
   selection: ObjectRef | null = null;
-  selectedCell: [number, number] | null = null;
+  // The cells selected with the select tool's band (corners included).
+  cells: CellRect | null = null;
   view: View = { x: 96, y: 96, angle: 0, lightingMode: -1, flashlight: -1, lightTick: 1, sceneTick: -1 };
   message = '';
   fileName = 'untitled.dat';
@@ -60,6 +63,12 @@ export class Editor {
   }
   select(ref: ObjectRef | null): void {
     this.selection = ref;
+    if (ref) this.cells = null;
+    this.emit('selection');
+  }
+  selectCells(cells: CellRect | null): void {
+    this.selection = null;
+    this.cells = cells;
     this.emit('selection');
   }
   setView(view: Partial<View>): void {

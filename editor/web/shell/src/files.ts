@@ -109,7 +109,7 @@ export class Files {
       return;
     }
     const out = await handle.createWritable();
-    await out.write(r.bytes);
+    await out.write(new Uint8Array(r.bytes));
     await out.close();
     this.handle = handle;
     this.saved(name);
@@ -122,7 +122,7 @@ export class Files {
       return false;
     }
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([r.bytes], { type: 'application/octet-stream' }));
+    link.href = URL.createObjectURL(new Blob([new Uint8Array(r.bytes)], { type: 'application/octet-stream' }));
     link.download = name;
     document.body.appendChild(link);
     link.click();

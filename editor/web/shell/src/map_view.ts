@@ -2,16 +2,26 @@
 // editor's map view on the mouse (the left button paints or places, the right
 // button paints empty cells, Ctrl+click puts the live view's camera there).
 import { ObjectRef } from './core';
-import { Editor } from './editor';
+import { CellRect, Editor } from './editor';
 
 export const kCellPixels = 20;
 const kWorldPerPixel = 64 / kCellPixels;
-// Tile codes 0 to 15 on the map (walls by their texture's look, doors, glass, portals).
-const kTileColours = ['#202228', '#8c5a3c', '#7a7a7a', '#a0522d', '#5f6f52', '#c89b3c', '#4a6a8a', '#6b4f8a',
-  '#78bee6', '#3c7a5a', '#5a145a', '#8a8a3c', '#9a3c3c', '#3c5a9a', '#6a6a6a', '#b0b0b0'];
+const css = (rgb: number) => '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
+// A tile on the map, as the Qt editor draws it: open cells in the floor's
+// colour made lighter, glass and portals in their own, walls and doors in
+// their texture's average colour.
+function tileColour(code: number, floor: number, textures: number[]): string {
+  if (code === 0 || code === 6) {
+    const lighter = (shift: number) => Math.min(255, Math.round(((floor >> shift) & 0xff) * 1.3));
+    return css((lighter(16) << 16) | (lighter(8) << 8) | lighter(0));
+  }
+  if (code === 8) return '#78bee6';
+  if (code === 10) return '#5a145a';
+  return css(textures[code & 15] ?? 0x808080);
+}
 const kKindColours = ['#aaa', '#e63c32', '#f0f0f0', '#dcb428', '#fad23c', '#50a0f0', '#a06432'];
 
-type Drag = { kind: 'paint' | 'shape' | 'move' | 'none'; code: number; start: [number, number]; last: [number, number];
+type Drag = { kind: 'paint' | 'shape' | 'move' | 'moveCells' | 'band' | 'turnStart' | 'none'; code: number; start: [number, number]; last: [number, number];
   startWorld: [number, number]; key: number; button: number };
 
 export class MapView {
@@ -19,6 +29,7 @@ export class MapView {
   private context: CanvasRenderingContext2D;
   private drag: Drag = { kind: 'none', code: 0, start: [0, 0], last: [0, 0], startWorld: [0, 0], key: 0, button: 0 };
   private hover: [number, number] | null = null;
+  private movingCells: CellRect | null = null;
 
   constructor(private editor: Editor, parent: HTMLElement) {
     this.canvas = document.createElement('canvas');
@@ -75,9 +86,17 @@ export class MapView {
     switch (ed.tool) {
       case 'select': {
         const hit = core.objectAt(world[0], world[1], Math.max(12, Math.round(8 * kWorldPerPixel)));
-        ed.selectedCell = inGrid ? cell : null;
-        ed.select(hit);
-        if (hit) this.drag.kind = 'move';
+        const c = ed.cells;
+        if (hit) {
+          ed.select(hit);
+          this.drag.kind = 'move';
+        } else if (c && cx >= c.x0 && cx <= c.x1 && cy >= c.y0 && cy <= c.y1) {
+          this.drag.kind = 'moveCells';
+          this.movingCells = { ...c };
+        } else {
+          ed.selectCells(null);
+          this.drag.kind = 'band';
+        }
         return;
       }
       case 'pencil':
@@ -114,6 +133,8 @@ export class MapView {
         if (ed.tool === 'entity' || ed.tool === 'light') {
           this.drag.kind = 'move';
           this.drag.key = ed.mergeKey();
+        } else if (ed.tool === 'start') {
+          this.drag.kind = 'turnStart';
         }
         return;
       }
@@ -132,6 +153,23 @@ export class MapView {
       }
     } else if (d.kind === 'shape') {
       d.last = [Math.min(31, Math.max(0, cell[0])), Math.min(31, Math.max(0, cell[1]))];
+    } else if (d.kind === 'band') {
+      d.last = cell;
+    } else if (d.kind === 'moveCells' && this.movingCells && (cell[0] !== d.last[0] || cell[1] !== d.last[1])) {
+      // The cells of the drag's start move by the whole offset, one step for the drag.
+      const dx = cell[0] - d.start[0], dy = cell[1] - d.start[1], m = this.movingCells;
+      ed.core.cells(0, m.x0, m.y0, m.x1, m.y1, dx, dy, d.key);
+      d.last = cell;
+      const clip = (n: number) => Math.min(31, Math.max(0, n));
+      ed.cells = { x0: clip(m.x0 + dx), y0: clip(m.y0 + dy), x1: clip(m.x1 + dx), y1: clip(m.y1 + dy) };
+      ed.levelChanged();
+    } else if (d.kind === 'turnStart') {
+      const [sx, sy] = ed.level.start;
+      const ax = world[0] - (sx * 64 + 32), ay = world[1] - (sy * 64 + 32);
+      if (Math.hypot(ax, ay) >= 32) {
+        ed.core.turnStart(Math.round(Math.atan2(ay, ax) * 512 / (2 * Math.PI)) & 511, d.key);
+        ed.levelChanged();
+      }
     } else if (d.kind === 'move' && ed.selection) {
       const dx = world[0] - d.startWorld[0], dy = world[1] - d.startWorld[1];
       if (dx !== 0 || dy !== 0) {
@@ -151,6 +189,10 @@ export class MapView {
     if (d.kind === 'shape') {
       const shape = ed.tool === 'line' ? 0 : ed.tool === 'rectangle' ? 1 : 2;
       ed.core.paint(shape, d.start[0], d.start[1], d.last[0], d.last[1], d.code);
+    } else if (d.kind === 'band' && (d.last[0] !== d.start[0] || d.last[1] !== d.start[1])) {
+      const clip = (n: number) => Math.min(31, Math.max(0, n));
+      ed.selectCells({ x0: clip(Math.min(d.start[0], d.last[0])), y0: clip(Math.min(d.start[1], d.last[1])),
+        x1: clip(Math.max(d.start[0], d.last[0])), y1: clip(Math.max(d.start[1], d.last[1])) });
     }
     ed.core.endMerge();
     this.drag.kind = 'none';
@@ -172,7 +214,7 @@ export class MapView {
     for (let y = 0; y < 32; ++y)
       for (let x = 0; x < 32; ++x) {
         const code = l.map[y * 32 + x];
-        c.fillStyle = kTileColours[code] ?? '#f0f';
+        c.fillStyle = tileColour(code, l.floor, l.tileColours);
         c.fillRect(x * z, y * z, z, z);
       }
     c.strokeStyle = 'rgba(0,0,0,0.3)';
@@ -182,6 +224,16 @@ export class MapView {
       c.beginPath(); c.moveTo(0, i * z + 0.5); c.lineTo(32 * z, i * z + 0.5); c.stroke();
     }
     const d = this.drag;
+    const band = d.kind === 'band' ? { x0: Math.min(d.start[0], d.last[0]), y0: Math.min(d.start[1], d.last[1]),
+      x1: Math.max(d.start[0], d.last[0]), y1: Math.max(d.start[1], d.last[1]) } : ed.cells;
+    if (band) {
+      c.fillStyle = 'rgba(120,200,255,0.15)';
+      c.strokeStyle = '#78c8ff';
+      c.setLineDash([4, 3]);
+      c.fillRect(band.x0 * z, band.y0 * z, (band.x1 - band.x0 + 1) * z, (band.y1 - band.y0 + 1) * z);
+      c.strokeRect(band.x0 * z + 0.5, band.y0 * z + 0.5, (band.x1 - band.x0 + 1) * z - 1, (band.y1 - band.y0 + 1) * z - 1);
+      c.setLineDash([]);
+    }
     if (d.kind === 'shape') {
       c.strokeStyle = '#fff';
       const x0 = Math.min(d.start[0], d.last[0]), y0 = Math.min(d.start[1], d.last[1]);
@@ -202,7 +254,7 @@ export class MapView {
       c.strokeRect(p.x * z + 2, p.y * z + 2, z - 4, z - 4);
     });
     l.lights.forEach((li, i) => {
-      c.fillStyle = '#' + (li.colour & 0xffffff).toString(16).padStart(6, '0');
+      c.fillStyle = css(li.colour);
       c.strokeStyle = selected('light', i) ? '#fff' : '#000';
       c.beginPath(); c.arc(li.x * scale, li.y * scale, z * 0.28, 0, 2 * Math.PI); c.fill(); c.stroke();
     });

@@ -43,7 +43,7 @@ export function analysisPanel(editor: Editor, parent: HTMLElement): void {
         item.title = `Cell ${cx}, ${cy}`;
         // Jump to the cell: select it and put the camera there.
         item.addEventListener('click', () => {
-          editor.selectedCell = [cx, cy];
+          editor.selectCells({ x0: cx, y0: cy, x1: cx, y1: cy });
           editor.setView({ x: cx * 64 + 32, y: cy * 64 + 32, sceneTick: -1 });
           editor.report(`Cell ${cx}, ${cy}: ${f.message}`);
         });
