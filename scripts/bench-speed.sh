@@ -7,7 +7,8 @@
 # the Windows game of both in build-bench/*-windows where mingw-w64 and Wine
 # are installed; then measures under one Xvfb:
 # - the game's automatic presentation and the forced X RENDER one: threads,
-#   resident memory two seconds in, milliseconds from the start to the first frame;
+#   resident memory two seconds in, milliseconds from the start to the first
+#   frame (medians of five starts);
 # - the CPU share of one core of the paced demo, the Linux game and
 #   murok.exe under Wine (N seconds, default 10);
 # - murok-headless: frames a second over 3,000 frames without and with --trace;
@@ -25,7 +26,7 @@ while [ $# -gt 0 ]; do
     --before) before_rev=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --no-windows) windows=0; shift ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "bench-speed: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -186,8 +187,13 @@ def both(fn):
     return fn(builds["before"]), fn(builds["after"])
 
 print("%-64s %14s %14s" % ("figure", "before", "after"))
-g = {k: game(b, "auto") for k, b in builds.items()}
-x = {k: game(b, "xrender") for k, b in builds.items()}
+def started(build, present):
+    """The medians of five starts of game()."""
+    runs = [game(build, present) for _ in range(5)]
+    return tuple(sorted(r[i] for r in runs)[2] for i in range(3))
+
+g = {k: started(b, "auto") for k, b in builds.items()}
+x = {k: started(b, "xrender") for k, b in builds.items()}
 row("automatic presentation: threads", g["before"][0], g["after"][0])
 row("forced X RENDER: threads", x["before"][0], x["after"][0])
 row("automatic presentation: resident MB", "%.0f" % g["before"][1], "%.0f" % g["after"][1])
