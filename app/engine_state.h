@@ -45,6 +45,7 @@ struct EngineState {
   RenderTextures renderTextures = {};
   LightState light;
   PlayerState player;
+  LevelArrival arrival;
   EntityTable entities;
   EntityState entityState;
   PlayerStats stats;

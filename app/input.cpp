@@ -3,6 +3,7 @@
 #include "app/input.h"
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "app/text1251.h"
 #include "hud/overlays.h"
 #include "platform/platform.h"
@@ -75,6 +76,7 @@ void PauseMenuKeys(InputState& in) {
   } else if (Held(kVk4)) {
     in.paused = 0;
     in.restart = 1;
+    in.menuRestart = 1;
   } else if (Held(kVk5)) {
     gEngine.shell.running = 0;  // paused stays 1: the last frame still shows the menu
   }
@@ -86,6 +88,7 @@ void SampleInput() {
   ClearMovement(in);
   in.run = 0;
   in.use = in.screenshotRequest = in.sceneRequest = in.skipRequest = in.fire = in.restart = 0;
+  in.menuRestart = 0;
 
   // Without the foreground only the latches of the one-frame requests are
   // forgotten; the toggle latches keep their state, so a toggle key still
@@ -138,7 +141,9 @@ void SampleInput() {
 
   // Level tests, also while paused: with several keys held the last one wins.
   const GameSettings& s = gEngine.settings;
-  if (s.weaponsEnabled == 1 && s.weaponsShown != 0) {
+  // Modern rules: the digits of the open pause menu choose an item, not a weapon.
+  const bool menuDigits = ModernRules() && in.paused != 0;
+  if (s.weaponsEnabled == 1 && s.weaponsShown != 0 && !menuDigits) {
     if (Held(kVk1)) gEngine.stats.weapon = 0;
     if (Held(kVk2)) gEngine.stats.weapon = 1;
     if (Held(kVk3)) gEngine.stats.weapon = 2;

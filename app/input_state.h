@@ -23,6 +23,7 @@ struct InputState {
   uint8_t fire = 0;
   uint8_t fireHeld = 0;
   uint8_t restart = 0;
+  uint8_t menuRestart = 0;  // pause-menu item 4 this frame (modern rules restart the level)
   uint8_t restartHeld = 0;
   uint8_t pauseHeld = 0;
   uint8_t hudHeld = 0;

@@ -2,6 +2,9 @@
 #include "app/screenshot.h"
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
+#include "app/text1251.h"
+#include "hud/overlays.h"
 #include "platform/platform.h"
 
 // File header and BITMAPINFOHEADER, little-endian. The negative height stores
@@ -45,9 +48,20 @@ void WriteScreenshot() {
   // the create below refuses any name that still exists.
   PlatformDeleteFile(kScreenshotTempPath);
   PlatformHandle file = PlatformCreateNewFile(kScreenshotTempPath);
-  if (file == kNoHandle) return;
-  int ok = WriteAll(file, kScreenshotHeader, sizeof kScreenshotHeader) &&
-           WriteAll(file, gEngine.frame.pixels, sizeof gEngine.frame.pixels);
-  PlatformCloseFile(file);
-  if (!ok || !PlatformReplaceFile(kScreenshotTempPath, kScreenshotPath)) PlatformDeleteFile(kScreenshotTempPath);
+  int ok = file != kNoHandle;
+  if (ok) {
+    ok = WriteAll(file, kScreenshotHeader, sizeof kScreenshotHeader) &&
+         WriteAll(file, gEngine.frame.pixels, sizeof gEngine.frame.pixels);
+    PlatformCloseFile(file);
+    ok = ok && PlatformReplaceFile(kScreenshotTempPath, kScreenshotPath);
+    if (!ok) PlatformDeleteFile(kScreenshotTempPath);
+  }
+  // Modern rules confirm it; the message shows from the next frame, so the picture is clean.
+  if (ModernRules()) {
+    if (ok) {
+      ShowMessage("СНИМОК: screenshot.bmp"_w1251, 75, 0x00FF00);
+    } else {
+      ShowMessage("СНИМОК НЕ СОХРАНЁН"_w1251, 75, 0xFF4444);
+    }
+  }
 }

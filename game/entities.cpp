@@ -2,7 +2,10 @@
 #include "game/entities.h"
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "app/text1251.h"
+#include "game/sound_effects.h"
+#include "scene/scene_player.h"
 #include "hud/overlays.h"
 #include "world/level_loader.h"
 #include "world/map_grid.h"
@@ -39,18 +42,21 @@ void UpdatePickup(int i, int32_t kind) {
       st.health = st.health + 25 < st.maxHealth ? st.health + 25 : st.maxHealth;
       st.score += 25;
       ShowMessage("АПТЕЧКА +25 ЗДОРОВЬЯ"_w1251, 75, 0x00FF00);
+      PlaySoundEffect(kSfxPickup);
       return;
     case kKindAmmo:
       RemoveEntity(i);
       st.ammo = st.ammo + 20 < st.maxAmmo ? st.ammo + 20 : st.maxAmmo;
       st.score += 10;
       ShowMessage("БОЕПРИПАСЫ +20 ПАТРОНОВ"_w1251, 75, 0xFFFF00);
+      PlaySoundEffect(kSfxPickup);
       return;
     default:  // key
       RemoveEntity(i);
       st.keys += 1;
       st.score += 50;
       ShowMessage("ПОЛУЧЕН КЛЮЧ"_w1251, 90, 0x00FFFF);
+      PlaySoundEffect(kSfxPickup);
       return;
   }
 }
@@ -84,6 +90,7 @@ void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
   int32_t r = es.sightRadius[i];
   if (d2 > static_cast<int32_t>(static_cast<uint32_t>(r) * static_cast<uint32_t>(r))) return;
 
+  if (es.state[i] == 0) PlaySoundEffect(kSfxAlert);
   es.state[i] = 1;  // chasing for good
   int32_t v = es.speed[i];
   int32_t mx = ChaseStep(dx, v);
@@ -99,9 +106,31 @@ void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
       PlayerStats& st = gEngine.stats;
       st.health = st.health - kEnemyDamage > 0 ? st.health - kEnemyDamage : 0;
       st.damageFlash = 6;
+      PlaySoundEffect(kSfxHurt);
       if (st.health == 0) st.dead = 1;
     }
   }
+}
+
+// Modern rules: the current level again from where the player entered it,
+// with the score and keys of that moment, without its opening scene. The
+// built-in level (or a file gone since) starts as the classic restart does.
+void RestartLevelFromArrival() {
+  EngineState& e = gEngine;
+  PlayerStats& st = e.stats;
+  const LevelArrival a = e.arrival;
+  st.health = 100;
+  st.ammo = 50;
+  st.dead = 0;
+  st.damageFlash = 0;
+  st.score = a.score;
+  st.keys = a.keys;
+  const bool loaded = a.levelPath[0] != '\0' &&
+                      LoadLevel(a.levelPath, a.cellX, a.cellY, static_cast<uint32_t>(a.angle)) != 0;
+  if (!loaded) LoadStartLevel();
+  ResetEntityState();
+  CancelSceneAutostart();
+  ShowMessage("УРОВЕНЬ ЗАНОВО"_w1251, 60, 0xFFFF00);
 }
 
 }  // namespace
@@ -133,6 +162,10 @@ void ResetEntityState() {
 void UpdateEntities() {
   EngineState& e = gEngine;
   PlayerStats& st = e.stats;
+  if (ModernRules() && (e.input.menuRestart != 0 || (st.dead != 0 && e.input.restart != 0))) {
+    RestartLevelFromArrival();
+    return;
+  }
   if (st.dead != 0) {
     if (e.input.restart == 0) return;  // entities freeze while the player is dead
     st.health = 100;
@@ -154,9 +187,12 @@ void UpdateEntities() {
     switch (kind) {
       case kKindMedkit:
       case kKindAmmo:
-      case kKindKey:
-        if (adx < kPickupReach && ady < kPickupReach) UpdatePickup(i, kind);
+      case kKindKey: {
+        // Modern rules take an item the player's body touches, not only one under its centre.
+        const int32_t reach = ModernRules() ? kPickupReach + e.player.radius : kPickupReach;
+        if (adx < reach && ady < reach) UpdatePickup(i, kind);
         break;
+      }
       case kKindSwitch:
         if (adx < kSwitchReach && ady < kSwitchReach && e.input.use != 0) UpdateSwitch(i);
         break;

@@ -3,7 +3,9 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "app/text1251.h"
+#include "game/sound_effects.h"
 #include "game/transitions.h"
 #include "hud/overlays.h"
 #include "scene/scene_player.h"
@@ -23,9 +25,26 @@ struct Cell {
 int32_t StepX(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.CosTable[angle & 511], s); }
 int32_t StepY(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.SinTable[angle & 511], s); }
 
-Cell FacingCell() {
+Cell CellAhead(int32_t reach) {
   const PlayerState& p = gEngine.player;
-  return {(p.x + StepX(kReach, p.angle)) >> 6, (p.y + StepY(kReach, p.angle)) >> 6};
+  return {(p.x + StepX(reach, p.angle)) >> 6, (p.y + StepY(reach, p.angle)) >> 6};
+}
+
+// The classic use reaches one point 60 units ahead, so a door that fills the
+// view from a little farther shows no prompt and does not open. Modern rules
+// look along the view up to kModernReach and take the first cell that is not
+// open floor; the prompt and the use both ask here.
+constexpr int32_t kModernReach = 96;
+Cell FacingCell() {
+  if (!ModernRules()) return CellAhead(kReach);
+  const PlayerState& p = gEngine.player;
+  const Cell own = {p.x >> 6, p.y >> 6};
+  for (int32_t reach = 8; reach <= kModernReach; reach += 8) {
+    const Cell c = CellAhead(reach);
+    if (c.column == own.column && c.row == own.row) continue;
+    if (TileAt(c.column, c.row) != kTileEmpty) return c;
+  }
+  return CellAhead(kReach);
 }
 
 // The first portal record on the cell, or null.
@@ -41,6 +60,24 @@ const PortalRecord* PortalRecordAt(Cell c) {
 
 // Portals are walkable even though they count as blocking for sight and rays.
 bool Walkable(int t) { return t == kTilePortal || !IsBlocking(t); }
+
+// Modern rules: a step refused by a wall beside a portal, with the player's
+// centre within a quarter cell of the portal's row (or column), moves the
+// player into that row, so the step goes into the portal instead of its face.
+constexpr int32_t kPortalSnap = 16;
+void SnapIntoPortalLine(int32_t probeCell, bool alongX) {
+  PlayerState& p = gEngine.player;
+  int32_t& across = alongX ? p.y : p.x;
+  const int32_t sides[2] = {-kPortalSnap, kPortalSnap};
+  for (int32_t side : sides) {
+    const int32_t line = (across + side) >> 6;
+    if (line == across >> 6) continue;
+    const int t = alongX ? TileAt(probeCell, line) : TileAt(line, probeCell);
+    if (t != kTilePortal) continue;
+    across = side < 0 ? line * 64 + 63 : line * 64;  // just inside the portal's line
+    return;
+  }
+}
 }  // namespace
 
 void UseFacingCell() {
@@ -49,11 +86,13 @@ void UseFacingCell() {
   if (t == kTileClosedDoor) {
     SetTile(c.column, c.row, kTileOpenDoor);
     ShowMessage("ДВЕРЬ ОТКРЫТА"_w1251, 50, 0x00FF00);
+    PlaySoundEffect(kSfxDoorOpen);
     return;
   }
   if (t == kTileOpenDoor) {
     SetTile(c.column, c.row, kTileClosedDoor);
     ShowMessage("ДВЕРЬ ЗАКРЫТА"_w1251, 50, 0xFFFF00);
+    PlaySoundEffect(kSfxDoorClose);
     return;
   }
   if (const PortalRecord* r = PortalRecordAt(c)) {
@@ -120,10 +159,12 @@ void UpdatePlayer() {
     // centre: a refused axis keeps the other, so the player slides along walls.
     int32_t nx = p.x + dx;
     int32_t probe = dx >= 0 ? nx + p.radius : nx - p.radius;
+    if (dx != 0 && ModernRules() && !Walkable(TileAt(probe >> 6, p.y >> 6))) SnapIntoPortalLine(probe >> 6, true);
     if (Walkable(TileAt(probe >> 6, p.y >> 6))) p.x = nx;
 
     int32_t ny = p.y + dy;
     probe = dy >= 0 ? ny + p.radius : ny - p.radius;
+    if (dy != 0 && ModernRules() && !Walkable(TileAt(p.x >> 6, probe >> 6))) SnapIntoPortalLine(probe >> 6, false);
     if (Walkable(TileAt(p.x >> 6, probe >> 6))) p.y = ny;
   }
 
@@ -134,6 +175,18 @@ void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle) {
   gEngine.player.x = static_cast<int32_t>(cx * 64 + 32);
   gEngine.player.y = static_cast<int32_t>(cy * 64 + 32);
   gEngine.player.angle = static_cast<int32_t>(angle);
+  // A level file is placed after its grid, so the world's path names it.
+  LevelArrival& a = gEngine.arrival;
+  for (size_t i = 0; i < sizeof a.levelPath; ++i) {
+    a.levelPath[i] = gEngine.world.levelPath[i];
+    if (a.levelPath[i] == '\0') break;
+  }
+  a.levelPath[sizeof a.levelPath - 1] = '\0';
+  a.cellX = static_cast<int32_t>(cx);
+  a.cellY = static_cast<int32_t>(cy);
+  a.angle = static_cast<int32_t>(angle);
+  a.score = gEngine.stats.score;
+  a.keys = gEngine.stats.keys;
 }
 
 void KeepPlayerPosition(int32_t x, int32_t y) {

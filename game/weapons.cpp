@@ -3,9 +3,11 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "app/text1251.h"
 #include "game/entities.h"
 #include "game/entity_kinds.h"
+#include "game/sound_effects.h"
 #include "hud/overlays.h"
 #include "lighting/light_model.h"
 
@@ -29,6 +31,9 @@ constexpr int32_t kDryFireCooldown = 12;
 // anything the player can see in front of the camera can be hit.
 constexpr int32_t kNearestTargetDepth = 8;
 constexpr int32_t kProjection = 239;  // the sprite pass's projection factor
+// Modern aim: a target this near (in front of the near limit, beside the
+// player) is hit, nearest of all.
+constexpr int32_t kPointBlankReach = 40;
 constexpr int32_t kBlastEnemyReach = 128;
 constexpr int32_t kBlastPlayerReach = 96;
 
@@ -39,6 +44,18 @@ void Decrement(int32_t& t) {
 
 bool IsBarrel(int i) {
   return gEngine.entityState.kind[i] == kKindBarrel || gEngine.entities.records[i].texture == kBarrelTexture;
+}
+
+// Modern aim: the target's drawn sprite covers the crosshair's column (the
+// sprite pass's square: 64 units wide at its depth, times its scale), in front
+// of the wall there; nearer than the near limit it is hit when beside the player.
+bool InModernAim(int32_t u, int32_t v, uint32_t scale, int32_t range, int32_t wallDepth) {
+  if (v <= kNearestTargetDepth) return v > -kPointBlankReach && Abs(u) < kPointBlankReach;
+  if (v > range || v >= wallDepth) return false;
+  const int64_t f = scale == 0 ? 65536 : scale;
+  const int64_t halfSize = (static_cast<int64_t>(kProjection) * 64 / v) * f / 65536 / 2;
+  const int64_t o = static_cast<int64_t>(u) * kProjection / v;  // sprite centre from the crosshair
+  return (o < 0 ? -o : o) <= halfSize;
 }
 
 // Index of the nearest target in the aim, or -1 for a miss.
@@ -61,9 +78,14 @@ int ChooseTarget(const WeaponRow& row) {
                                      static_cast<uint32_t>(WideMul16(dy, sv)));
     int32_t u = static_cast<int32_t>(static_cast<uint32_t>(WideMul16(dx, sv)) +
                                      static_cast<uint32_t>(WideMul16(dy, cv)));
-    if (!(kNearestTargetDepth < v) || v > row.range || v >= wallDepth) continue;
-    int64_t o = static_cast<int64_t>(u) * kProjection / v;
-    if ((o < 0 ? -o : o) > row.halfWidth) continue;
+    if (ModernRules()) {
+      if (!InModernAim(u, v, rec.scale, row.range, wallDepth)) continue;
+      if (v < 0) v = 0;  // point-blank counts as nearest
+    } else {
+      if (!(kNearestTargetDepth < v) || v > row.range || v >= wallDepth) continue;
+      int64_t o = static_cast<int64_t>(u) * kProjection / v;
+      if ((o < 0 ? -o : o) > row.halfWidth) continue;
+    }
     if (v < best) {
       best = v;
       target = i;
@@ -80,6 +102,8 @@ void HitEnemy(int t, const WeaponRow& row) {
   e.entityState.state[t] = 3;
   e.entityState.timer[t] = 0;
   e.stats.score += 100;
+  PlaySoundEffect(kSfxEnemyDeath);
+  if (ModernRules()) ShowMessage("+100"_w1251, 40, 0xFFFF00);
   OnEntityDestroyed(t, 1);
   e.stats.ammo = e.stats.ammo + 10 < e.stats.maxAmmo ? e.stats.ammo + 10 : e.stats.maxAmmo;
 }
@@ -93,6 +117,7 @@ void ExplodeBarrel(int t) {
   st.damageFlash = 8;
   st.score += 200;
   ShowMessage("ВЗРЫВ БОЧКИ!"_w1251, 60, 0xFFA020);
+  PlaySoundEffect(kSfxBarrel);
   OnEntityDestroyed(t, 6);
   SetExplosionLight(barrel.x, barrel.y);
 
@@ -132,12 +157,14 @@ void UpdateWeapons() {
   if (row.ammoPerShot != 0) {
     if (st.ammo < row.ammoPerShot) {
       st.fireCooldown = kDryFireCooldown;
+      PlaySoundEffect(kSfxEmpty);
       return;
     }
     st.ammo -= row.ammoPerShot;
   }
   st.fireCooldown = row.cooldown;
   st.muzzleTimer = row.muzzle;
+  PlaySoundEffect(st.weapon == 0 ? kSfxKnife : st.weapon == 2 ? kSfxShotgun : kSfxPistol);
   if (row.ammoPerShot != 0) SetMuzzleFlashLight(e.player.x, e.player.y);
 
   int t = ChooseTarget(row);

@@ -1,6 +1,7 @@
 // Help texts built from the platform's key labels (ASCII names, fixed buffers).
 #include "hud/help_keys.h"
 
+#include "app/launch_options.h"
 #include "platform/platform.h"
 
 namespace {
@@ -46,7 +47,9 @@ const char* HelpActionLine() {
   const struct {
     int key;
     const char* what;
-  } parts[] = {{kVkE, ":Use "}, {kVkC, ":Scene "}, {kVkM, ":Map "}, {kVkF12, ":Shot "}, {kVkEsc, ":Exit"}};
+  } parts[] = {{kVkE, ":Use "}, {kVkC, ":Scene "}, {kVkM, ":Map "}, {kVkF12, ":Shot "},
+                 // Esc opens the pause menu; the classic help bar has always called it Exit.
+                 {kVkEsc, ModernRules() ? ":Menu" : ":Exit"}};
   for (const auto& p : parts) {
     Add(gAction, PlatformKeyLabel(p.key));
     Add(gAction, p.what);

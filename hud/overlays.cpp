@@ -3,6 +3,7 @@
 #include "hud/overlays.h"
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "app/screen_geometry.h"
 #include "app/text1251.h"
 #include "game/player.h"
@@ -39,7 +40,7 @@ void DrawOverlays() {
     DrawText(10, 228, HelpActionLine(), 0x00FF00);
   }
 
-  DrawFacingPrompt(false);
+  DrawFacingPrompt(ModernRules() != 0);
 
   if (gEngine.transition.cannotLoadTimer != 0) {
     DrawText(44, HudCannotLoadY(), "Cannot load destination level", 0xFF0000);
@@ -132,7 +133,8 @@ void DrawPauseMenu() {
   DrawText(64, 102, "[2] ОРУЖИЕ: ВКЛ/ВЫКЛ"_w1251, 0xFFFFFF);
   DrawText(64, 116, "[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО"_w1251, 0x00FFFF);
   DrawText(64, 130, "[4] ПЕРЕЗАПУСК УРОВНЯ"_w1251, 0xFFFF00);
-  DrawText(64, 146, "[5] ВЫХОД В WINDOWS"_w1251, 0xFF4444);
+  // The classic item names Windows on every platform; the modern one names none.
+  DrawText(64, 146, ModernRules() ? "[5] ВЫХОД"_w1251 : "[5] ВЫХОД В WINDOWS"_w1251, 0xFF4444);
   // A pad's A chooses the marked item; there is no mark without a pad.
   static constexpr int32_t kItemY[] = {88, 102, 116, 130, 146};
   const int choice = PlatformPadMenuChoice();

@@ -2,6 +2,7 @@
 #include "scene/scene_player.h"
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "game/transitions.h"
 #include "platform/platform.h"
 
@@ -50,6 +51,9 @@ void StartScene() {
   s.tick = 0;
   s.nextEvent = 0;
   s.playing = 1;
+  s.returnX = gEngine.player.x;
+  s.returnY = gEngine.player.y;
+  s.returnAngle = gEngine.player.angle;
 }
 
 void CancelSceneAutostart() { gEngine.scene.autostart = 0; }
@@ -57,6 +61,11 @@ void CancelSceneAutostart() { gEngine.scene.autostart = 0; }
 void StopScene() {
   EngineState& e = gEngine;
   SceneState& s = e.scene;
+  if (s.playing != 0 && ModernRules()) {
+    e.player.x = s.returnX;
+    e.player.y = s.returnY;
+    e.player.angle = s.returnAngle;
+  }
   s.playing = 0;
   s.autostart = 0;
   s.subtitle = -1;

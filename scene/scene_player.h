@@ -17,7 +17,8 @@ constexpr uint32_t kSceneStopSound = 0xFFFFFFFF;
 void CommitLevelScene(const SceneEvent* events, uint32_t eventCount, const SceneText* texts, uint32_t textCount,
                       uint32_t flags);
 void StartScene();
-// The level's scene does not start on its own this time (a reload of the level being edited).
+// The level's scene does not start on its own this time (a reload of the level
+// being edited, or a level restarted under modern rules).
 void CancelSceneAutostart();
 void StopScene();
 void TickScene();

@@ -33,6 +33,9 @@ struct SceneState {
   int32_t fadeTo = 0;
   int32_t fadeFrames = 0;
   int32_t fadeElapsed = 0;
+  // The player's pose when the scene began: modern rules put the player back
+  // there when it ends or is skipped, instead of where its camera was.
+  int32_t returnX = 0, returnY = 0, returnAngle = 0;
   char soundPrefix[15] = "assets\\sounds\\";
   char soundPath[128] = {};
 };
