@@ -68,7 +68,29 @@ foreach(src ${MUROK_DEMO_SOUND_SOURCES})
   list(APPEND MUROK_DEMO_SOUNDS ${out})
 endforeach()
 
-add_custom_target(murok-demo ALL DEPENDS ${MUROK_DEMO_PACK} ${MUROK_DEMO_LEVELS} ${MUROK_DEMO_SOUNDS})
+# The sound effects of the modern rules, made by the project's own sound maker.
+add_executable(murok-sfxgen ${CMAKE_SOURCE_DIR}/tools/sfxgen/main.cpp ${CMAKE_SOURCE_DIR}/tools/level/file_io.cpp)
+target_include_directories(murok-sfxgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(murok-sfxgen PRIVATE murok_engine murok_platform_headless murok_warnings)
+set(MUROK_DEMO_EFFECTS)
+foreach(name knife pistol shotgun empty door_open door_close pickup hurt alert enemy_death barrel)
+  list(APPEND MUROK_DEMO_EFFECTS ${MUROK_DEMO_ASSETS}/sounds/sfx_${name}.wav)
+endforeach()
+add_custom_command(OUTPUT ${MUROK_DEMO_EFFECTS}
+  COMMAND murok-sfxgen ${MUROK_DEMO_ASSETS}/sounds
+  DEPENDS murok-sfxgen
+  COMMENT "Making the sound effects in assets/sounds/" VERBATIM)
+list(APPEND MUROK_DEMO_SOUNDS ${MUROK_DEMO_EFFECTS})
+
+# The demo episode plays under modern rules: its project file says so.
+set(MUROK_DEMO_PROJECT ${MUROK_DEMO_GAME_DIR}/project.murokproj)
+add_custom_command(OUTPUT ${MUROK_DEMO_PROJECT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/project.murokproj ${MUROK_DEMO_PROJECT}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/project.murokproj
+  COMMENT "Copying project.murokproj" VERBATIM)
+
+add_custom_target(murok-demo ALL DEPENDS ${MUROK_DEMO_PACK} ${MUROK_DEMO_LEVELS} ${MUROK_DEMO_SOUNDS}
+                  ${MUROK_DEMO_PROJECT})
 if(TARGET murok)
   add_dependencies(murok murok-demo)
 endif()

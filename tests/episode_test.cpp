@@ -57,10 +57,12 @@ int ScriptFrames(const std::string& script) {
 }
 
 // Plays the script in the headless runner and returns the trace's lines.
-std::vector<std::string> PlayScript(const std::string& script, int frames, const std::string& work) {
+// The demo's project file turns the modern rules on; the launch word chooses.
+std::vector<std::string> PlayScript(const std::string& script, int frames, const std::string& work,
+                                    const char* rules = "classic") {
   const std::string trace = work + "/trace.jsonl";
   ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, {"--frames", std::to_string(frames), "--input", script,
-                                                    "--trace", trace, "--dir", kGameDir});
+                                                    "--trace", trace, "--dir", kGameDir, "--", "map.dat", rules});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> lines;
   std::ifstream in(trace);
@@ -114,6 +116,15 @@ TEST(Episode, PlayedFromTheFirstFrameToTheEnding) {
   ASSERT_GT(frames, 0) << script << " does not say how many frames it plays";
   ScopedWorkDir work;
   ExpectPlayedToTheEnding(PlayScript(script, frames, work.path()), frames);
+}
+
+TEST(Episode, PlayedFromTheFirstFrameToTheEndingUnderModernRules) {
+  if (!EpisodeBuilt()) GTEST_SKIP() << "the demo episode is not built in " << kGameDir;
+  const std::string script = kEpisodeDir + "/play.txt";
+  const int frames = ScriptFrames(script);
+  ASSERT_GT(frames, 0) << script << " does not say how many frames it plays";
+  ScopedWorkDir work;
+  ExpectPlayedToTheEnding(PlayScript(script, frames, work.path(), "modern"), frames);
 }
 
 // ---- With a pad --------------------------------------------------------------------

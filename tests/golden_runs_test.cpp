@@ -140,23 +140,48 @@ TEST(GoldenRuns, BuiltInLevel) {
   CheckGoldenRun("built-in", dir.path(), "built-in.txt", 700, {"missing.dat", "action", "debug-hud"}, false);
 }
 
+// Every run again under the modern rules (the launch word), with golden files of their own.
+TEST(GoldenRuns, BuiltInLevelModernRules) {
+  ScopedWorkDir dir;
+  CheckGoldenRun("built-in-modern", dir.path(), "built-in.txt", 700, {"missing.dat", "action", "debug-hud", "modern"},
+                 false);
+}
+
 // The demo episode as the build makes it, with its texture pack and sounds.
 // Changes of the demo levels or the HUD texts are meant to rewrite this one.
 TEST(GoldenRuns, DemoEpisode) {
   if (!std::filesystem::exists(std::string(MUROK_DEMO_GAME_DIR) + "/assets/map.dat"))
     GTEST_SKIP() << "the demo episode is not built in " << MUROK_DEMO_GAME_DIR;
-  CheckGoldenRun("demo", MUROK_DEMO_GAME_DIR, "demo.txt", 900);
+  // The demo's project file turns the modern rules on; this run holds the classic ones.
+  CheckGoldenRun("demo", MUROK_DEMO_GAME_DIR, "demo.txt", 900, {"map.dat", "classic"});
+}
+
+TEST(GoldenRuns, DemoEpisodeModernRules) {
+  if (!std::filesystem::exists(std::string(MUROK_DEMO_GAME_DIR) + "/assets/map.dat"))
+    GTEST_SKIP() << "the demo episode is not built in " << MUROK_DEMO_GAME_DIR;
+  CheckGoldenRun("demo-modern", MUROK_DEMO_GAME_DIR, "demo.txt", 900, {"map.dat", "modern"});
 }
 
 // A frozen copy of the demo's level files (tests/golden/frozen-demo), so that
 // this run holds the engine while the demo episode itself changes.
-TEST(GoldenRuns, FrozenDemoLevels) {
-  ScopedWorkDir dir;
+void CopyFrozenDemo(const ScopedWorkDir& dir) {
   std::filesystem::create_directories(dir.path() + "/assets");
   for (const char* name : {"map.dat", "depot.dat", "labs.dat"})
     std::filesystem::copy_file(kGoldenDir + "/frozen-demo/assets/" + name, dir.path() + "/assets/" + name,
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(GoldenRuns, FrozenDemoLevels) {
+  ScopedWorkDir dir;
+  CopyFrozenDemo(dir);
   CheckGoldenRun("frozen-demo", dir.path(), "demo.txt", 900);
+}
+
+TEST(GoldenRuns, FrozenDemoLevelsModernRules) {
+  ScopedWorkDir dir;
+  CopyFrozenDemo(dir);
+  dir.WriteText("project.murokproj", "Rules=modern\n");  // as the demo turns them on
+  CheckGoldenRun("frozen-demo-modern", dir.path(), "demo.txt", 900);
 }
 
 // Two lit levels made here: every light type and flag, a baked lightmap, glass,
@@ -213,6 +238,13 @@ TEST(GoldenRuns, LitLevelsWithPortalsAndScenes) {
   WriteLevel(dir, "assets/map.dat", LitLevel(true));
   WriteLevel(dir, "assets/second.dat", LitLevel(false));
   CheckGoldenRun("lit-portals-scenes", dir.path(), "lit.txt", 600, {"map.dat", "action"});
+}
+
+TEST(GoldenRuns, LitLevelsWithPortalsAndScenesModernRules) {
+  ScopedWorkDir dir;
+  WriteLevel(dir, "assets/map.dat", LitLevel(true));
+  WriteLevel(dir, "assets/second.dat", LitLevel(false));
+  CheckGoldenRun("lit-portals-scenes-modern", dir.path(), "lit.txt", 600, {"map.dat", "action", "modern"});
 }
 
 }  // namespace
