@@ -18,6 +18,8 @@ constexpr int32_t kAttackDistanceSq = 48 * 48;
 constexpr int32_t kAttackPeriod = 35;  // frames between two enemy hits
 constexpr int32_t kEnemyDamage = 8;
 constexpr int32_t kDyingFrames = 120;
+constexpr int32_t kFallFrames = 16;        // modern rules: a dying enemy sinks to a corpse
+constexpr int32_t kFallScaleStep = 2304;   // down to 0.44 of its height
 constexpr int32_t kChaseDeadZone = 16;  // no step on an axis this close to the player
 
 int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
@@ -83,6 +85,13 @@ void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
   EntityState& es = gEngine.entityState;
   EntityRecord& rec = gEngine.entities.records[i];
   if (es.state[i] == 3) {
+    if (ModernRules()) {
+      // Falls over its first frames, then lies there as a corpse for good.
+      if (es.timer[i] < kFallFrames) es.timer[i] += 1;
+      const int32_t fallen = es.timer[i] < kFallFrames ? es.timer[i] : kFallFrames;
+      rec.scale = static_cast<uint32_t>(65536 - fallen * kFallScaleStep);
+      return;
+    }
     es.timer[i] += 1;
     if (es.timer[i] >= kDyingFrames) rec.texture = 0;
     return;
@@ -144,6 +153,7 @@ void ResetEntityState() {
     es.timer[i] = 0;
     es.speed[i] = 2;
     es.sightRadius[i] = 384;
+    es.hitFlash[i] = 0;
   }
   int32_t n = EntityCount();
   for (int i = 0; i < n; ++i) {
@@ -180,6 +190,7 @@ void UpdateEntities() {
   for (int i = 0; i < n; ++i) {
     const EntityRecord& rec = e.entities.records[i];
     if (rec.texture == 0) continue;
+    if (e.entityState.hitFlash[i] > 0) e.entityState.hitFlash[i] -= 1;
     int32_t dx = e.player.x - rec.x, dy = e.player.y - rec.y;
     int32_t adx = Abs(dx), ady = Abs(dy);
     int32_t d2 = SquareSum(dx, dy);

@@ -16,4 +16,5 @@ struct EntityState {
   int32_t timer[kMaxEntities] = {};
   int32_t speed[kMaxEntities] = {};
   int32_t sightRadius[kMaxEntities] = {};
+  int32_t hitFlash[kMaxEntities] = {};  // modern rules: frames a hit enemy still flashes
 };

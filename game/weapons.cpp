@@ -34,6 +34,7 @@ constexpr int32_t kProjection = 239;  // the sprite pass's projection factor
 // Modern aim: a target this near (in front of the near limit, beside the
 // player) is hit, nearest of all.
 constexpr int32_t kPointBlankReach = 40;
+constexpr int32_t kHitFlashFrames = 6;
 constexpr int32_t kBlastEnemyReach = 128;
 constexpr int32_t kBlastPlayerReach = 96;
 
@@ -98,6 +99,7 @@ void HitEnemy(int t, const WeaponRow& row) {
   EngineState& e = gEngine;
   int32_t& h = e.entityState.health[t];
   h = h - row.damage > 0 ? h - row.damage : 0;
+  if (ModernRules()) e.entityState.hitFlash[t] = kHitFlashFrames;
   if (h != 0) return;
   e.entityState.state[t] = 3;
   e.entityState.timer[t] = 0;

@@ -6,6 +6,8 @@
 #include "app/launch_options.h"
 #include "app/screen_geometry.h"
 #include "app/text1251.h"
+#include "game/entities.h"
+#include "game/entity_kinds.h"
 #include "game/player.h"
 #include "hud/draw.h"
 #include "hud/help_keys.h"
@@ -18,6 +20,19 @@ namespace {
 
 // Kept so a later layer can be slotted in after the message box.
 void DrawOverlayExtras() {}
+
+// Modern rules: the living enemies the player can see (or that hunt the
+// player) as red marks on the minimap.
+void DrawMinimapEnemies() {
+  const EngineState& e = gEngine;
+  const int32_t n = EntityCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const EntityRecord& rec = e.entities.records[i];
+    if (rec.texture == 0 || e.entityState.kind[i] != kKindEnemy || e.entityState.state[i] >= 3) continue;
+    if (e.entityState.state[i] != 1 && !HasLineOfSight(e.player.x, e.player.y, rec.x, rec.y)) continue;
+    FillRect(251 + (rec.x >> 5), 11 + (rec.y >> 5), 2, 2, 0xFF2020);
+  }
+}
 
 }  // namespace
 
@@ -68,6 +83,7 @@ void DrawFacingPrompt(bool onDarkBox) {
 
 void DrawMinimap() {
   if (gEngine.settings.minimapShown == 0) return;
+  const bool modern = ModernRules() != 0;
   FillRect(250, 10, 66, 66, 0x101010);
   DrawRectOutline(250, 10, 66, 66, 0xFFD000);
 
@@ -75,12 +91,14 @@ void DrawMinimap() {
     for (int32_t cx = 0; cx < 32; ++cx) {
       const int t = TileAt(cx, cy);
       if (t == kTileEmpty) continue;
-      const uint32_t colour = t == kTileClosedDoor ? 0xE0A000u
-                              : t == kTileOpenDoor ? 0x00FF00u
-                                                   : 0x808080u;
+      uint32_t colour = t == kTileClosedDoor ? 0xE0A000u
+                        : t == kTileOpenDoor ? 0x00FF00u
+                                             : 0x808080u;
+      if (modern && t == kTilePortal) colour = 0x00FFFFu;
       FillRect(251 + 2 * cx, 11 + 2 * cy, 2, 2, colour);
     }
   }
+  if (modern) DrawMinimapEnemies();
 
   // Two pixels per 64-unit cell: one pixel per 32 units.
   const int32_t px = 251 + (gEngine.player.x >> 5);
@@ -88,8 +106,13 @@ void DrawMinimap() {
   FillRect(px, py, 2, 2, 0xFFFF00);
 
   const int32_t a = gEngine.player.angle & 511;
-  PutPixel(px + ((gEngine.tables.CosTable[a] * 6) >> 16),
-           py + ((gEngine.tables.SinTable[a] * 6) >> 16), 0xFF0000);
+  const int32_t cosA = gEngine.tables.CosTable[a], sinA = gEngine.tables.SinTable[a];
+  if (!modern) {
+    PutPixel(px + ((cosA * 6) >> 16), py + ((sinA * 6) >> 16), 0xFF0000);
+    return;
+  }
+  // The heading as a short line from the player's mark.
+  for (int32_t r = 2; r <= 7; ++r) PutPixel(px + 1 + ((cosA * r) >> 16), py + 1 + ((sinA * r) >> 16), 0xFF0000);
 }
 
 void ShowMessage(const char* text, int32_t frames, uint32_t colour) {

@@ -5,6 +5,8 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/launch_options.h"
+#include "game/entity_kinds.h"
 #include "lighting/light_model.h"
 #include "render/raycaster.h"
 #include "render/view_pick.h"
@@ -224,6 +226,18 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
 // The sprite's columns from x on, in its look.
 template <bool kMagnified>
 void DrawSprite(const SpriteSpan& s, int32_t x, bool lit, int32_t index, const EntityRecord& e) {
+  // Modern rules: a hit enemy flashes pale red, a dead one lies darkened.
+  if (ModernRules()) {
+    const EntityState& es = gEngine.entityState;
+    if (es.hitFlash[index] > 0) {
+      DrawSpriteColumns<kMagnified>(s, x, [](uint32_t t) { return ((t & 0xFEFEFEu) >> 1) + 0x806060u; });
+      return;
+    }
+    if (es.kind[index] == kKindEnemy && es.state[index] == 3) {
+      DrawSpriteColumns<kMagnified>(s, x, [](uint32_t t) { return (t & 0xFCFCFCu) >> 2; });
+      return;
+    }
+  }
   if (lit) {
     DrawSpriteColumns<kMagnified>(s, x, TintRuns{SpriteTint(index, e, s.depth)});
     return;

@@ -14,10 +14,13 @@
 #include "game/player.h"
 #include "game/sound_effects.h"
 #include "game/weapons.h"
+#include "hud/overlays.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "scene/scene_player.h"
 #include "support/level_builder.h"
+#include "support/run_process.h"
+#include "support/trace_reader.h"
 #include "support/test_support.h"
 #include "world/level_loader.h"
 #include "world/tile_codes.h"
@@ -347,5 +350,90 @@ TEST_F(ModernRulesTest, APortalIsEnteredAQuarterCellOffItsLine) {
     }
     gEngine.input.forward = 0;
     EXPECT_EQ(std::string(gEngine.world.levelPath), rules == kRulesModern ? "assets\\target.dat" : "assets\\wall.dat");
+  }
+}
+
+// A killed enemy sinks over a few frames and then lies as a corpse for good
+// (the classic one stands for two seconds and vanishes); shots pass over it
+// to what stands behind. A hit flashes the enemy for a few frames.
+TEST_F(ModernRulesTest, AKilledEnemyLiesAsACorpseThatTakesNoShotAndAHitFlashes) {
+  for (int32_t rules : {kRulesModern, kRulesClassic}) {
+    SCOPED_TRACE(rules == kRulesModern ? "modern" : "classic");
+    gEngine.settings.rules = rules;
+    OpenField();
+    gEngine.player.x = 200;  // far from both, so neither wakes
+    const int corpse = Add(kPx + 60, kPy, 13);
+    const int behind = Add(kPx + 200, kPy, 13);
+    gEngine.player.x = kPx;
+    gEngine.entityState.health[corpse] = 30;
+    gEngine.entityState.sightRadius[corpse] = gEngine.entityState.sightRadius[behind] = 1;
+    Fire(1);
+    ASSERT_EQ(gEngine.entityState.state[corpse], 3);
+    EXPECT_EQ(gEngine.entityState.hitFlash[corpse], rules == kRulesModern ? 6 : 0);
+    for (int f = 0; f < 6; ++f) UpdateEntities();
+    EXPECT_EQ(gEngine.entityState.hitFlash[corpse], 0);
+    for (int f = 0; f < 200; ++f) UpdateEntities();
+    if (rules == kRulesClassic) {
+      EXPECT_EQ(gEngine.entities.records[corpse].texture, 0u);
+      continue;
+    }
+    EXPECT_EQ(gEngine.entities.records[corpse].texture, 13u);
+    EXPECT_EQ(gEngine.entities.records[corpse].scale, 65536u - 16 * 2304);
+    Fire(1);
+    EXPECT_EQ(gEngine.entityState.health[corpse], 0);
+    EXPECT_EQ(gEngine.entityState.health[behind], 65);
+  }
+}
+
+// The minimap under modern rules marks portals and the enemies in sight and
+// draws the heading as a line; the classic one shows a portal as a wall.
+TEST_F(ModernRulesTest, MinimapMarksPortalsAndEnemiesInSight) {
+  for (int32_t rules : {kRulesModern, kRulesClassic}) {
+    SCOPED_TRACE(rules == kRulesModern ? "modern" : "classic");
+    gEngine.settings.rules = rules;
+    OpenField();
+    gEngine.settings.minimapShown = 1;
+    gEngine.world.grid.cells[20 * 32 + 20] = kTilePortal;
+    const int seen = Add(kPx + 300, kPy, 13);
+    gEngine.world.grid.cells[(kPy >> 6) * 32 + 10] = 2;  // a wall between the player and the second
+    Add(kPx - 400, kPy, 13);
+    (void)seen;
+    DrawMinimap();
+    auto at = [](int32_t x, int32_t y) { return gEngine.frame.pixels[y * 320 + x]; };
+    EXPECT_EQ(at(251 + 40, 11 + 40), rules == kRulesModern ? 0x00FFFFu : 0x808080u);
+    EXPECT_EQ(at(251 + ((kPx + 300) >> 5), 11 + (kPy >> 5)), rules == kRulesModern ? 0xFF2020u : 0x101010u);
+    EXPECT_EQ(at(251 + ((kPx - 400) >> 5), 11 + (kPy >> 5)), 0x101010u);  // behind the wall
+    EXPECT_EQ(at(251 + (kPx >> 5) + 1 + 4, 11 + (kPy >> 5) + 1), rules == kRulesModern ? 0xFF0000u : 0x101010u);
+  }
+}
+
+// The effects reach the headless trace on the frame of their event: the door
+// opened in frame 3 and the pistol fired in frame 20 under the launch word
+// modern; nothing under classic rules.
+TEST(ModernRulesRun, SoundEffectsAppearInTheTraceOnTheirFrame) {
+  ScopedWorkDir dir;
+  TestLevel level;
+  level.SetCell(3, 2, kTileClosedDoor);
+  WriteLevel(dir, "assets/map.dat", level);
+  dir.WriteText("script.txt", "3 E down\n4 E up\n20 CTRL down\n21 CTRL up\n");
+  for (const char* rules : {"modern", "classic"}) {
+    SCOPED_TRACE(rules);
+    ProcessResult r = RunProcess(MUROK_HEADLESS_EXE, {"--frames", "30", "--input", dir.path() + "/script.txt",
+                                                      "--trace", "-", "--dir", dir.path(), "--", "map.dat", rules});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<TraceValue> t = ParseTrace(r.out);
+    ASSERT_EQ(t.size(), 30u);
+    const bool modern = std::string(rules) == "modern";
+    for (const TraceValue& frame : t) {
+      const long f = frame.Int("frame");
+      const std::string sounds = frame.Raw("sounds");
+      if (modern && f == 3) {
+        EXPECT_EQ(sounds, "[{\"play\":\"assets\\\\sounds\\\\sfx_door_open.wav\",\"loop\":0}]");
+      } else if (modern && f == 20) {
+        EXPECT_EQ(sounds, "[{\"play\":\"assets\\\\sounds\\\\sfx_pistol.wav\",\"loop\":0}]");
+      } else {
+        EXPECT_EQ(sounds, "[]") << "frame " << f;
+      }
+    }
   }
 }
