@@ -37,7 +37,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-targets=(level texture_pack project_file command_line input_script level_source level_dump preview key_map sound)
+targets=(level texture_pack project_file command_line input_script level_source level_dump preview key_map sound
+  editor_level editor_source tiled_tmx tiled_tmj)
 if [ -n "$only" ]; then IFS=, read -r -a targets <<<"$only"; fi
 
 if ! command -v clang++ >/dev/null; then
@@ -56,6 +57,10 @@ rm -rf "$seeds"
 shopt -s nullglob
 for f in "${MUROK_DEMO_GAME_DIR:-build}"/assets/*.dat; do cp "$f" "$seeds/level/"; cp "$f" "$seeds/level_dump/"; done
 for f in levels/*.lvl; do cp "$f" "$seeds/level_source/"; done
+mkdir -p "$seeds/editor_level" "$seeds/editor_source" "$seeds/tiled_tmx" "$seeds/tiled_tmj"
+cp "$seeds/level/"* "$seeds/editor_level/" 2>/dev/null || true
+cp "$seeds/level_source/"* "$seeds/editor_source/" 2>/dev/null || true
+cp tiled/*.tmx tiled/*.tsx "$seeds/tiled_tmx/"
 mkdir -p "$build/findings" "$build/logs"
 
 # The largest input each target needs: a 16-slot pack, the preview block's
@@ -65,7 +70,9 @@ max_len() {
     texture_pack) echo 1048584 ;;
     preview) echo 6632 ;;
     level|level_dump) echo 16384 ;;
-    level_source) echo 65536 ;;
+    level_source|editor_source) echo 65536 ;;
+    editor_level) echo 16384 ;;
+    tiled_tmx|tiled_tmj) echo 131072 ;;
     sound) echo 8192 ;;
     *) echo 4096 ;;
   esac

@@ -19,12 +19,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/core/test_play.h"
 #include "editor/core/authoring_edits.h"
 #include "editor/core/edits.h"
 #include "editor/core/lighting_model.h"
 #include "editor/core/scene_script.h"
 #include "editor/core/scene_timeline.h"
+#include "editor/core/test_play.h"
 #include "editor/qt/analysis_dock.h"
 #include "editor/qt/authoring.h"
 #include "editor/qt/lighting_dock.h"

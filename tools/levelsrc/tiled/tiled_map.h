@@ -51,6 +51,9 @@ struct TiledMap {
 bool ReadTiledMap(const std::string& path, TiledMap& map, std::string& error);
 bool ReadTmx(const std::string& path, TiledMap& map, std::string& error);
 bool ReadTmj(const std::string& path, TiledMap& map, std::string& error);
+// The same from the bytes of a file at path (whose folder holds its tilesets).
+bool ParseTmx(const std::vector<uint8_t>& bytes, const std::string& path, TiledMap& map, std::string& error);
+bool ParseTmj(const std::vector<uint8_t>& bytes, const std::string& path, TiledMap& map, std::string& error);
 
 // Tile ids in layers carry flip and rotation flags in their top bits.
 constexpr uint32_t kTiledGidMask = 0x0FFFFFFF;

@@ -13,14 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-bool LoadJson(const std::string& path, json& doc, std::string& error) {
-  // Through the tools' safe read: a FIFO or a device named by a map never blocks.
-  std::vector<uint8_t> bytes;
-  std::string readError;
-  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
-    error = "cannot read " + path + ": it " + readError;
-    return false;
-  }
+bool ParseJson(const std::vector<uint8_t>& bytes, const std::string& path, json& doc, std::string& error) {
   if (std::string shape; !CheckJsonShape(bytes, shape)) {
     error = path + " " + shape;
     return false;
@@ -31,6 +24,17 @@ bool LoadJson(const std::string& path, json& doc, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool LoadJson(const std::string& path, json& doc, std::string& error) {
+  // Through the tools' safe read: a FIFO or a device named by a map never blocks.
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
+    error = "cannot read " + path + ": it " + readError;
+    return false;
+  }
+  return ParseJson(bytes, path, doc, error);
 }
 
 std::string Text(const json& v) {
@@ -136,9 +140,19 @@ bool ReadTsjFile(const std::string& path, TiledTileset& tileset, std::string& er
   return false;
 }
 
-bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) try {
+bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) {
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
+    error = "cannot read " + path + ": it " + readError;
+    return false;
+  }
+  return ParseTmj(bytes, path, map, error);
+}
+
+bool ParseTmj(const std::vector<uint8_t>& bytes, const std::string& path, TiledMap& map, std::string& error) try {
   json doc;
-  if (!LoadJson(path, doc, error)) return false;
+  if (!ParseJson(bytes, path, doc, error)) return false;
   if (doc.value("type", "") != "map") {
     error = "not a Tiled map (its \"type\" is not \"map\")";
     return false;

@@ -113,13 +113,18 @@ bool ReadTsxFile(const std::string& path, TiledTileset& tileset, std::string& er
 }
 
 bool ReadTmx(const std::string& path, TiledMap& map, std::string& error) {
-  pugi::xml_document doc;
+  std::vector<uint8_t> bytes;
   std::string readError;
-  const pugi::xml_parse_result r = LoadXml(path, doc, readError);
-  if (!readError.empty()) {
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
     error = "cannot read the map: it " + readError;
     return false;
   }
+  return ParseTmx(bytes, path, map, error);
+}
+
+bool ParseTmx(const std::vector<uint8_t>& bytes, const std::string& path, TiledMap& map, std::string& error) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size());
   if (!r) {
     error = std::string("not a readable TMX file: ") + r.description() + " at byte " + std::to_string(r.offset);
     return false;
