@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -48,6 +49,7 @@ struct Session {
   std::vector<uint8_t> bytes;   // the last file handed to the page
   uint32_t textureGeneration = 0;
   TileClip clipboard;           // cells copied or cut
+  bool inFolder = false;        // the level's folder is in /edit (its portal targets can be looked up)
   std::vector<uint32_t> tileColours = std::vector<uint32_t>(16, 0x808080);  // of the textures drawn with
 };
 
@@ -143,6 +145,28 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_open(const char* name, const uint8_t
   std::string error;
   const bool ok = S().doc.Open(file, error);
   return Result(ok, error);
+}
+
+// A file of the level's folder, kept in /edit beside the level without
+// opening it (the levels its portals lead to).
+EMSCRIPTEN_KEEPALIVE const char* murok_edit_store(const char* name, const uint8_t* data, int size) {
+  const std::string file = FileNameOf(name);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), size);
+  return Result(static_cast<bool>(out), file + ": cannot be stored in the page");
+}
+
+// Whether /edit holds the level's whole folder: only then does the map
+// analysis look its portal targets up there.
+EMSCRIPTEN_KEEPALIVE void murok_edit_in_folder(int inFolder) { S().inFolder = inFolder != 0; }
+
+// Empties /edit before another folder's files come in, so no level of the
+// last one is taken for a portal target.
+EMSCRIPTEN_KEEPALIVE void murok_edit_clear_files() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kFolder, ec))
+    if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  S().inFolder = false;
 }
 
 // Saves the document as NAME (.lvl a source, else a level file) and keeps
@@ -435,6 +459,7 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_vocabulary() {
 EMSCRIPTEN_KEEPALIVE const char* murok_edit_analysis() {
   const LevelData& level = S().doc.level();
   AnalysisOptions options;
+  if (S().inFolder && !S().doc.path().empty()) options.levelPath = std::string(kFolder) + "/" + S().doc.path();
   const std::vector<LevelFinding> findings = AnalyseLevel(level, options);
   JsonWriter j;
   j.BeginArray();

@@ -240,6 +240,57 @@ try {
     await page.close();
   }
 
+  // A level folder through the file system access API (a stubbed
+  // showDirectoryPicker over the demo's files): its levels listed and opened,
+  // the portal targets looked up among them, a save written back into it.
+  {
+    const page = await browser.newPage();
+    const assets = path.join(nativeDir, 'assets');
+    const folderFiles = (names) => Object.fromEntries(names.map((n) => [n, [...fs.readFileSync(path.join(assets, n))]]));
+    await page.exposeFunction('demoFolder', () => folderFiles(fs.readdirSync(assets).filter((f) => f.endsWith('.dat'))));
+    await page.evaluateOnNewDocument(() => {
+      window.folderWrites = {};
+      window.showDirectoryPicker = async () => {
+        const files = await window.demoFolder();
+        if (window.leaveOut) delete files[window.leaveOut];
+        const fileHandle = (name) => ({
+          name,
+          getFile: async () => new File([new Uint8Array(files[name] || [])], name),
+          createWritable: async () => {
+            const parts = [];
+            return { write: async (b) => parts.push(...new Uint8Array(b)), close: async () => { window.folderWrites[name] = parts; } };
+          },
+        });
+        return {
+          name: 'assets',
+          async* values() { for (const name of Object.keys(files)) yield { kind: 'file', name }; },
+          getFileHandle: async (name) => fileHandle(name),
+          getDirectoryHandle: async () => { throw new Error('no textures folder'); },
+        };
+      };
+      window.prompt = () => 'saved.dat';
+    });
+    await openEditor(`${origin}/edit.html`, page);
+    const portals = async (leaveOut) => {
+      await page.evaluate((l) => { window.leaveOut = l; }, leaveOut);
+      await page.click('#openFolder');
+      await page.waitForFunction(() => document.querySelectorAll('#folder li').length > 0, { timeout: 5000 });
+      await page.evaluate(() => [...document.querySelectorAll('#folder li')].find((li) => li.textContent === 'map.dat').click());
+      await page.waitForFunction(() => window.murokEditor.state().path === 'map.dat', { timeout: 5000 });
+      return page.evaluate(() => window.murokEditor.analysis().filter((f) => /depot\.dat/.test(f.message)).length);
+    };
+    const whole = await portals(null);
+    const without = await portals('depot.dat');
+    check(whole === 0 && without > 0, `with the folder open the map analysis finds the portal's target depot.dat (findings: ${whole} with it, ${without} without)`);
+    await page.evaluate(() => window.murokEditor.paint(2, 2, 3));
+    const edited = await levelBytes(page);
+    await page.click('#saveAs');
+    await page.waitForFunction(() => window.folderWrites['saved.dat'], { timeout: 5000 }).catch(() => {});
+    const written = await page.evaluate(() => window.folderWrites['saved.dat'] || null);
+    check(same(written, edited), 'Save as writes the level into the opened folder');
+    await page.close();
+  }
+
   // A recovery copy of unsaved work is offered again after a reload.
   {
     const page = await openEditor();

@@ -85,6 +85,11 @@ export class Core {
   open(name: string, bytes: Uint8Array): Result {
     return this.withBytes(bytes, (p) => this.json<Result>('open', name, p, bytes.length));
   }
+  store(name: string, bytes: Uint8Array): Result {
+    return this.withBytes(bytes, (p) => this.json<Result>('store', name, p, bytes.length));
+  }
+  inFolder(on: boolean): void { this.m._murok_edit_in_folder(on ? 1 : 0); }
+  clearFiles(): void { this.m._murok_edit_clear_files(); }
   // A save as NAME: the bytes of the file (source or level file by the name).
   save(name: string): Result & { bytes?: Uint8Array } {
     const r = this.json<Result>('save', name);

@@ -8,7 +8,8 @@ const kRecoveryKey = 'murok-edit-recovery';
 
 type FileHandle = { name: string; getFile(): Promise<File>; createWritable(): Promise<{ write(b: BlobPart): Promise<void>; close(): Promise<void> }> };
 type DirectoryHandle = { name: string; values(): AsyncIterable<{ kind: string; name: string }>;
-  getFileHandle(name: string, options?: { create: boolean }): Promise<FileHandle> };
+  getFileHandle(name: string, options?: { create: boolean }): Promise<FileHandle>;
+  getDirectoryHandle(name: string): Promise<DirectoryHandle> };
 
 export class Files {
   private handle: FileHandle | null = null;
@@ -32,10 +33,29 @@ export class Files {
     });
   }
 
-  async openFile(file: File, handle: FileHandle | null): Promise<boolean> {
+  // A file on its own (not from the opened folder): its folder is unknown.
+  async openFile(file: File, handle: FileHandle | null, fromFolder = false): Promise<boolean> {
     const r = this.editor.open(file.name, new Uint8Array(await file.arrayBuffer()));
-    if (r.ok) this.handle = handle;
+    if (r.ok) {
+      this.handle = handle;
+      this.editor.core.inFolder(fromFolder);
+      if (!fromFolder) this.folder = null;
+      this.editor.levelChanged();
+      this.editor.emit('level');
+    }
     return r.ok;
+  }
+
+  // A texture pack chosen by hand, for the live view and the map's colours.
+  chooseTexturePack(): void {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.bin';
+    input.addEventListener('change', async () => {
+      const file = input.files?.[0];
+      if (file && this.editor.useTexturePack(new Uint8Array(await file.arrayBuffer()))) this.editor.report(`Textures of ${file.name}`);
+    });
+    input.click();
   }
 
   async open(): Promise<void> {
@@ -67,16 +87,27 @@ export class Files {
       return;
     }
     this.folderList.replaceChildren();
-    for await (const entry of this.folder!.values()) {
+    const folder = this.folder!;
+    this.editor.core.clearFiles();
+    // Every level of the folder goes beside the one opened, so the map
+    // analysis finds the levels the portals lead to; its texture pack draws.
+    for await (const entry of folder.values()) {
       if (entry.kind !== 'file' || !/\.(dat|lvl)$/i.test(entry.name)) continue;
+      const handle = await folder.getFileHandle(entry.name);
+      this.editor.core.store(entry.name, new Uint8Array(await (await handle.getFile()).arrayBuffer()));
       const item = document.createElement('li');
       item.textContent = entry.name;
-      item.addEventListener('click', async () => {
-        const handle = await this.folder!.getFileHandle(entry.name);
-        await this.openFile(await handle.getFile(), handle);
-      });
+      item.addEventListener('click', async () => { await this.openFile(await handle.getFile(), handle, true); });
       this.folderList.appendChild(item);
     }
+    try {
+      const textures = await folder.getDirectoryHandle('textures');
+      const pack = await (await textures.getFileHandle('texturepack.bin')).getFile();
+      this.editor.useTexturePack(new Uint8Array(await pack.arrayBuffer()));
+    } catch {
+      this.editor.useTexturePack(new Uint8Array(0));
+    }
+    this.editor.report(`Folder ${folder.name}: ${this.folderList.children.length} levels`);
   }
 
   // Save: into the file it came from when the browser lets us, else a download.

@@ -81,7 +81,7 @@ async function main(): Promise<void> {
     ['New', 'newLevel', commands.newLevel], ['Open...', 'openFile', commands.open],
     ['Open folder...', 'openFolder', () => files.openFolder()], ['Save', 'save', commands.save],
     ['Save as...', 'saveAs', commands.saveAs], ['Download', 'download', () => files.download(editor.fileName)],
-    ['Test play', 'testPlay', commands.testPlay], ['Keys', 'showKeys', () => { $('keys').hidden = !$('keys').hidden; }],
+    ['Texture pack...', 'texturePack', () => files.chooseTexturePack()], ['Test play', 'testPlay', commands.testPlay], ['Keys', 'showKeys', () => { $('keys').hidden = !$('keys').hidden; }],
   ];
   for (const [label, id, action] of menu) {
     const b = document.createElement('button');
