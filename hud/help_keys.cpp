@@ -23,7 +23,7 @@ void Add(Line& line, const char* part) {
 
 bool OneCharacter(const char* s) { return s[0] != 0 && s[1] == 0; }
 
-Line gMove, gAction, gPrompt;
+Line gMove, gAction, gPrompt, gMenuItem;
 }  // namespace
 
 const char* HelpMoveLine() {
@@ -63,4 +63,13 @@ const char* UsePromptText(int facing) {
   Add(gPrompt, PlatformKeyLabel(kVkE));
   Add(gPrompt, facing == 1 ? "] - Door" : "] - Enter Portal");
   return gPrompt.text;
+}
+
+const char* PauseMenuItemText(int item, const char* text) {
+  gMenuItem = {};
+  Add(gMenuItem, "[");
+  Add(gMenuItem, PlatformKeyLabel('0' + item));  // the menu's items are the digit keys' actions
+  Add(gMenuItem, "] ");
+  Add(gMenuItem, text);
+  return gMenuItem.text;
 }

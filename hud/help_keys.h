@@ -6,3 +6,5 @@
 const char* HelpMoveLine();       // the information HUD's first help line
 const char* HelpActionLine();     // its second
 const char* UsePromptText(int facing);  // "[E] - Door" (1) or "[E] - Enter Portal" (2)
+// A pause menu item, 1 to 5, with its key: "[1] " and the text (Windows-1251).
+const char* PauseMenuItemText(int item, const char* text);

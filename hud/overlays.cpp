@@ -152,12 +152,12 @@ void DrawPauseMenu() {
   DrawRectOutline(kPausePanelX + 2, kPausePanelY + 2, kPausePanelWidth - 4, kPausePanelHeight - 4,
                   0xFFFFFF);
   DrawText(112, 72, "== ПАУЗА =="_w1251, 0xFFFF00);
-  DrawText(64, 88, "[1] ПРОДОЛЖИТЬ"_w1251, 0x00FF00);
-  DrawText(64, 102, "[2] ОРУЖИЕ: ВКЛ/ВЫКЛ"_w1251, 0xFFFFFF);
-  DrawText(64, 116, "[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО"_w1251, 0x00FFFF);
-  DrawText(64, 130, "[4] ПЕРЕЗАПУСК УРОВНЯ"_w1251, 0xFFFF00);
+  DrawText(64, 88, PauseMenuItemText(1, "ПРОДОЛЖИТЬ"_w1251), 0x00FF00);
+  DrawText(64, 102, PauseMenuItemText(2, "ОРУЖИЕ: ВКЛ/ВЫКЛ"_w1251), 0xFFFFFF);
+  DrawText(64, 116, PauseMenuItemText(3, "ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО"_w1251), 0x00FFFF);
+  DrawText(64, 130, PauseMenuItemText(4, "ПЕРЕЗАПУСК УРОВНЯ"_w1251), 0xFFFF00);
   // The classic item names Windows on every platform; the modern one names none.
-  DrawText(64, 146, ModernRules() ? "[5] ВЫХОД"_w1251 : "[5] ВЫХОД В WINDOWS"_w1251, 0xFF4444);
+  DrawText(64, 146, PauseMenuItemText(5, ModernRules() ? "ВЫХОД"_w1251 : "ВЫХОД В WINDOWS"_w1251), 0xFF4444);
   // A pad's A chooses the marked item; there is no mark without a pad.
   static constexpr int32_t kItemY[] = {88, 102, 116, 130, 146};
   const int choice = PlatformPadMenuChoice();

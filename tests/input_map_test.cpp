@@ -284,11 +284,16 @@ TEST(KeyMap, HelpTextsNameTheKeysInForce) {
   EXPECT_STREQ(HelpActionLine(), "E:Use C:Scene M:Map F12:Shot Esc:Exit");
   EXPECT_STREQ(UsePromptText(1), "[E] - Door");
   EXPECT_STREQ(UsePromptText(2), "[E] - Enter Portal");
+  EXPECT_STREQ(PauseMenuItemText(1, "continue"), "[1] continue");
 
   HeadlessSetKeyMap(Parsed("forward = Up\nback = W Down\nuse = F Space\npause = P\nminimap = PageDown\n"));
   EXPECT_STREQ(HelpMoveLine(), "Up/A/W/D: Move / Strafe | Shift: Run");
   EXPECT_STREQ(HelpActionLine(), "F:Use C:Scene PageDown:Map F12:Shot P:E");  // cut at 39
   EXPECT_STREQ(UsePromptText(1), "[F] - Door");
+  HeadlessSetKeyMap(Parsed("knife = Q 1\nmenuExit = Num5\n"));
+  EXPECT_STREQ(PauseMenuItemText(1, "continue"), "[Q] continue");
+  EXPECT_STREQ(PauseMenuItemText(5, "exit"), "[Num5] exit");
+  EXPECT_STREQ(PauseMenuItemText(4, "restart"), "[4] restart");
   HeadlessReset();
 }
 

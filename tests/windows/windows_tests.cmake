@@ -66,3 +66,12 @@ endif()
 get_property(MUROK_WINDOWS_TESTS_ALL DIRECTORY PROPERTY TESTS)
 set_tests_properties(${MUROK_WINDOWS_TESTS_ALL} PROPERTIES ENVIRONMENT
   "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+
+# The game still starts, and shows its first frame, where no XInput DLL is
+# found: its pads are loaded at run time.
+add_test(NAME windows.window_without_xinput
+  COMMAND bash -c "WINEDLLOVERRIDES='mscoree,mshtml=;xinput1_4,xinput1_3,xinput9_1_0=d' \
+    '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:murok-window-test>' '$<TARGET_FILE:murok>' \
+    '${MUROK_WINDOWS_REF}/first-frame.bmp'")
+set_tests_properties(windows.window_without_xinput PROPERTIES FIXTURES_REQUIRED windows_reference TIMEOUT 180
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEARCH=win32;WINEDEBUG=-all")
