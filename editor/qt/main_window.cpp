@@ -96,7 +96,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   // for the live view at twice the engine's size, the rest for the docks below it.
   resizeDocks({liveView_}, {664}, Qt::Horizontal);
   resizeDocks({liveView_, inspector_}, {560, std::max(200, height() - 640)}, Qt::Vertical);
-  resizeDocks({palette_}, {250}, Qt::Horizontal);
+  resizeDocks({palette_}, {std::max(250, palette_->neededWidth())}, Qt::Horizontal);
 }
 
 void MainWindow::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) {

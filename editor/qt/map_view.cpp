@@ -40,9 +40,13 @@ MapView::MapView(EditorModel* model, QWidget* parent) : QWidget(parent), model_(
   connect(model_, &EditorModel::levelChanged, this, [this] { levelChanged(); });
   connect(model_, &EditorModel::selectionChanged, this, [this] { selectionChanged(); });
   connect(model_, &EditorModel::viewChanged, this, [this] { viewChanged(); });
+  tool_ = MakeMapTool(model_->tool(), this);
   connect(model_, &EditorModel::toolChanged, this, [this] {
     const Tool t = model_->tool();
     if (t != Tool::kPick) toolBeforePick_ = t;
+    // A drag in progress ends with the tool that began it.
+    if (dragging_) finishDrag(MapPointer{lastPointer_, cellAt(lastPointer_), worldAt(lastPointer_), dragButton_, {}});
+    tool_ = MakeMapTool(t, this);
     setCursor(t == Tool::kSelect ? Qt::ArrowCursor : t == Tool::kPick ? Qt::PointingHandCursor : Qt::CrossCursor);
   });
   setCursor(Qt::CrossCursor);
@@ -305,21 +309,11 @@ void MapView::drawSelectionAndDrag(QPainter& p) const {
     p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
     p.drawRect(cellRect(sel.tiles));
   }
-  if (drag_ == Drag::kShape) {
-    QColor c = tileColour(dragCode_);
-    c.setAlpha(170);
-    for (Cell cell : shapeCells(dragStartCell_, lastCell_))
-      p.fillRect(cellRect(CellRect{cell.x, cell.y, cell.x, cell.y}), c);
-  }
-  if (InGrid(hoverCell_.x, hoverCell_.y) && drag_ != Drag::kPan) {
+  if (dragging_) tool_->paintOver(p);
+  if (InGrid(hoverCell_.x, hoverCell_.y) && !panning_) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 200), 1));
     p.drawRect(cellRect(CellRect{hoverCell_.x, hoverCell_.y, hoverCell_.x, hoverCell_.y}));
-  }
-  if (drag_ == Drag::kBand) {
-    p.setBrush(QColor(120, 200, 255, 40));
-    p.setPen(QPen(QColor(120, 200, 255), 1, Qt::DashLine));
-    p.drawRect(QRectF(dragStartWidget_, dragNowWidget_).normalized());
   }
 }
 
@@ -402,6 +396,8 @@ void MapView::levelChanged() {
   dirty += selectionBounds(model_->selection());
   shownLevel_ = now;
   update(dirty);
+  // The status bar names what is under the pointer now, not before the edit.
+  if (InGrid(hoverCell_.x, hoverCell_.y)) updateHover(lastPointer_);
 }
 
 void MapView::viewChanged() {
@@ -418,238 +414,62 @@ void MapView::selectionChanged() {
 
 // ---- Tools -----------------------------------------------------------------------
 
-std::vector<Cell> MapView::shapeCells(Cell from, Cell to) const {
-  switch (model_->tool()) {
-    case Tool::kRectangle: return RectCells(CellRect::Spanning(from, to), false);
-    case Tool::kFilledRectangle: return RectCells(CellRect::Spanning(from, to), true);
-    case Tool::kLine: return LineCells(from, to);
-    default: return {};
-  }
-}
+int MapView::pickReach() const { return std::max(12, static_cast<int>(8 * 64 / zoom_)); }
 
-void MapView::paintAlong(Cell from, Cell to, uint8_t code) {
-  PaintCells(model_->document(), LineCells(from, to), code, mergeKey_);
+MapPointer MapView::pointerOf(const QMouseEvent* event) const {
+  MapPointer p;
+  p.at = event->position();
+  p.cell = cellAt(p.at);
+  p.world = worldAt(p.at);
+  p.button = event->button();
+  p.modifiers = event->modifiers();
+  return p;
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {
   setFocus();
-  if (drag_ != Drag::kNone) return;
-  const QPointF at = event->position();
-  const Cell cell = cellAt(at);
-  const WorldPoint world = worldAt(at);
-  dragStartWidget_ = dragNowWidget_ = at;
-  dragStartCell_ = lastCell_ = cell;
-  dragStartWorld_ = world;
+  if (dragging_ || panning_) return;
+  const MapPointer p = pointerOf(event);
+  lastPointer_ = p.at;
   dragButton_ = event->button();
-  mergeKey_ = nextMergeKey_++;
-  Document& doc = model_->document();
-
   if (event->button() == Qt::MiddleButton) {
-    drag_ = Drag::kPan;
+    panning_ = true;
     setCursor(Qt::ClosedHandCursor);
     return;
   }
   if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
     ViewSettings v = model_->view();
-    v.cameraX = world.x;
-    v.cameraY = world.y;
+    v.cameraX = p.world.x;
+    v.cameraY = p.world.y;
     model_->setView(v);
     return;
   }
-  const bool inGrid = InGrid(cell.x, cell.y);
-  if (event->button() == Qt::RightButton) {
-    // The right button paints empty cells with the painting tools.
-    if (inGrid && (model_->tool() == Tool::kPencil)) {
-      drag_ = Drag::kPaint;
-      dragCode_ = 0;
-      paintAlong(cell, cell, 0);
-    } else if (inGrid && (model_->tool() == Tool::kRectangle || model_->tool() == Tool::kFilledRectangle ||
-                          model_->tool() == Tool::kLine)) {
-      drag_ = Drag::kShape;
-      dragCode_ = 0;
-      update();
-    }
-    return;
-  }
-  if (event->button() != Qt::LeftButton) return;
-
-  std::string error;
-  ObjectRef placed;
-  switch (model_->tool()) {
-    case Tool::kSelect: {
-      const int reach = std::max(12, static_cast<int>(8 * 64 / zoom_));
-      const std::vector<ObjectRef> near = ObjectsNear(model_->level(), world.x, world.y, reach);
-      Selection sel = model_->selection();
-      const bool toggle = event->modifiers() & Qt::ShiftModifier;
-      if (!near.empty()) {
-        const ObjectRef hit = near.front();
-        const bool selected = std::find(sel.objects.begin(), sel.objects.end(), hit) != sel.objects.end();
-        if (toggle) {
-          if (selected) std::erase(sel.objects, hit);
-          else sel.objects.push_back(hit);
-          model_->setSelection(sel);
-          return;
-        }
-        if (!selected) model_->selectObjects({hit});
-        drag_ = Drag::kMoveObjects;
-        return;
-      }
-      if (!toggle && !sel.tiles.empty() && sel.tiles.Contains(cell.x, cell.y)) {
-        drag_ = Drag::kMoveTiles;
-        movingTiles_ = sel.tiles;
-        return;
-      }
-      drag_ = Drag::kBand;
-      return;
-    }
-    case Tool::kPencil:
-      if (!inGrid) return;
-      drag_ = Drag::kPaint;
-      dragCode_ = model_->tile();
-      paintAlong(cell, cell, dragCode_);
-      return;
-    case Tool::kRectangle:
-    case Tool::kFilledRectangle:
-    case Tool::kLine:
-      if (!inGrid) return;
-      drag_ = Drag::kShape;
-      dragCode_ = model_->tile();
-      update();
-      return;
-    case Tool::kFill:
-      if (inGrid) PaintCells(doc, FloodCells(model_->level().map, cell), model_->tile());
-      return;
-    case Tool::kPick:
-      if (!inGrid) return;
-      model_->setTile(model_->level().Tile(cell.x, cell.y));
-      model_->setTool(toolBeforePick_);
-      return;
-    case Tool::kPlaceEntity:
-      if (PlaceEntity(doc, model_->entityKind(), world.x, world.y, &placed, &error)) {
-        model_->selectObjects({placed});
-        dragStartWorld_ = world;
-        mergeKey_ = nextMergeKey_++;
-        drag_ = Drag::kMoveObjects;
-      } else {
-        model_->report(QString::fromStdString(error));
-      }
-      return;
-    case Tool::kPlaceLight:
-      if (PlaceLight(doc, model_->lightType(), world.x, world.y, &placed, &error)) {
-        model_->selectObjects({placed});
-        mergeKey_ = nextMergeKey_++;
-        drag_ = Drag::kMoveObjects;
-      } else {
-        model_->report(QString::fromStdString(error));
-      }
-      return;
-    case Tool::kPlacePortal:
-      if (!inGrid) return;
-      if (PlacePortal(doc, cell.x, cell.y, &placed, &error)) model_->selectObjects({placed});
-      else model_->report(QString::fromStdString(error));
-      return;
-    case Tool::kPlaceStart:
-      if (!inGrid) return;
-      SetStart(doc, cell.x, cell.y, static_cast<int>(model_->level().startAngle), mergeKey_);
-      model_->selectObjects({{ObjectKind::kStart, 0}});
-      drag_ = Drag::kTurnStart;
-      return;
-  }
+  dragging_ = tool_->press(p);
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF at = event->position();
-  updateHover(at);
-  if (drag_ == Drag::kNone) return;
-  const Cell cell = cellAt(at);
-  const QPointF delta = at - dragNowWidget_;
-  dragNowWidget_ = at;
-  Document& doc = model_->document();
-  switch (drag_) {
-    case Drag::kPan:
-      origin_ += delta;
-      fitted_ = true;
-      invalidateTiles();
-      break;
-    case Drag::kPaint:
-      if (!(cell == lastCell_)) paintAlong(lastCell_, cell, dragCode_);
-      lastCell_ = cell;
-      break;
-    case Drag::kShape:
-      if (!(cell == lastCell_)) {
-        lastCell_ = Cell{std::clamp(cell.x, 0, 31), std::clamp(cell.y, 0, 31)};
-        update();
-      }
-      break;
-    case Drag::kMoveObjects: {
-      const QPointF w = toWorld(at);
-      const int dx = static_cast<int>(std::lround(w.x())) - dragStartWorld_.x;
-      const int dy = static_cast<int>(std::lround(w.y())) - dragStartWorld_.y;
-      MoveObjects(doc, model_->selection().objects, dx, dy, mergeKey_);
-      break;
-    }
-    case Drag::kMoveTiles: {
-      const int dx = cell.x - dragStartCell_.x, dy = cell.y - dragStartCell_.y;
-      if (cell == lastCell_) break;
-      lastCell_ = cell;
-      MoveTiles(doc, movingTiles_, dx, dy, mergeKey_);
-      Selection sel = model_->selection();
-      sel.tiles = CellRect{movingTiles_.x0 + dx, movingTiles_.y0 + dy, movingTiles_.x1 + dx, movingTiles_.y1 + dy}.ClippedToGrid();
-      model_->setSelection(sel);
-      break;
-    }
-    case Drag::kBand:
-      update();
-      break;
-    case Drag::kTurnStart: {
-      const QPointF s = cellCentre(static_cast<int>(model_->level().startX), static_cast<int>(model_->level().startY));
-      const QPointF d = at - s;
-      if (std::hypot(d.x(), d.y()) < zoom_ * 0.5) break;
-      const int angle = static_cast<int>(std::lround(std::atan2(d.y(), d.x()) * 512.0 / (2 * kPi))) & 511;
-      SetStart(doc, static_cast<int>(model_->level().startX), static_cast<int>(model_->level().startY), angle, mergeKey_);
-      break;
-    }
-    case Drag::kNone:
-      break;
+  const MapPointer p = pointerOf(event);
+  updateHover(p.at);
+  if (panning_) {
+    origin_ += p.at - lastPointer_;
+    fitted_ = true;
+    invalidateTiles();
+  } else if (dragging_) {
+    tool_->move(p);
   }
+  lastPointer_ = p.at;
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != dragButton_) return;
-  dragNowWidget_ = event->position();
-  finishDrag();
+  finishDrag(pointerOf(event));
 }
 
-void MapView::finishDrag() {
-  Document& doc = model_->document();
-  switch (drag_) {
-    case Drag::kShape:
-      PaintCells(doc, shapeCells(dragStartCell_, lastCell_), dragCode_);
-      break;
-    case Drag::kBand: {
-      const QPointF a = toWorld(dragStartWidget_), b = toWorld(dragNowWidget_);
-      Selection sel;
-      sel.objects = ObjectsInside(model_->level(), static_cast<int>(std::min(a.x(), b.x())), static_cast<int>(std::min(a.y(), b.y())),
-                                  static_cast<int>(std::max(a.x(), b.x())), static_cast<int>(std::max(a.y(), b.y())));
-      // The start is selected only by a click: a band over the map would always catch it.
-      std::erase(sel.objects, ObjectRef{ObjectKind::kStart, 0});
-      const Cell c0 = cellAt(dragStartWidget_), c1 = cellAt(dragNowWidget_);
-      sel.tiles = CellRect::Spanning(c0, c1).ClippedToGrid();
-      const bool click = std::abs(dragNowWidget_.x() - dragStartWidget_.x()) < 3 && std::abs(dragNowWidget_.y() - dragStartWidget_.y()) < 3;
-      if (click) sel = Selection{};
-      model_->setSelection(sel);
-      break;
-    }
-    case Drag::kPan:
-      setCursor(model_->tool() == Tool::kSelect ? Qt::ArrowCursor : Qt::CrossCursor);
-      break;
-    default:
-      break;
-  }
-  doc.EndMerge();
-  // Only a shape's preview and a band are drawn by the drag itself.
-  if (drag_ == Drag::kShape || drag_ == Drag::kBand || drag_ == Drag::kPan) update();
-  drag_ = Drag::kNone;
+void MapView::finishDrag(const MapPointer& at) {
+  if (dragging_) tool_->release(at);
+  if (panning_) setCursor(model_->tool() == Tool::kSelect ? Qt::ArrowCursor : Qt::CrossCursor);
+  model_->document().EndMerge();
+  dragging_ = panning_ = false;
   dragButton_ = Qt::NoButton;
 }
 
@@ -691,6 +511,7 @@ void MapView::leaveEvent(QEvent*) {
 }
 
 void MapView::updateHover(QPointF at) {
+  lastPointer_ = at;
   const Cell cell = cellAt(at);
   if (!(cell == hoverCell_)) {
     for (Cell c : {hoverCell_, cell})

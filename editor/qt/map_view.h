@@ -6,10 +6,12 @@
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "editor/qt/editor_model.h"
+#include "editor/qt/map_tools.h"
 
 namespace editor {
 
@@ -33,6 +35,13 @@ class MapView : public QWidget {
 
   QSize sizeHint() const override { return {660, 660}; }
 
+  // For the tools (map_tools.h).
+  EditorModel* model() const { return model_; }
+  int newMergeKey() { return nextMergeKey_++; }
+  // How near the pointer an object is picked, in world units.
+  int pickReach() const;
+  Tool toolBeforePick() const { return toolBeforePick_; }
+
   // What paint events covered since the last call (tests: an edit repaints only what changed).
   QRegion takePaintedRegion() { return std::exchange(painted_, QRegion()); }
 
@@ -51,14 +60,11 @@ class MapView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  enum class Drag { kNone, kPaint, kShape, kMoveObjects, kMoveTiles, kBand, kPan, kTurnStart };
-
   Cell cellAt(QPointF widgetPoint) const;
   WorldPoint worldAt(QPointF widgetPoint) const;
-  std::vector<Cell> shapeCells(Cell from, Cell to) const;
-  void paintAlong(Cell from, Cell to, uint8_t code);
+  MapPointer pointerOf(const QMouseEvent* event) const;
   void updateHover(QPointF widgetPoint);
-  void finishDrag();
+  void finishDrag(const MapPointer& at);
 
   // The tiles, the grid and the border inside clip (widget coordinates).
   void drawTiles(class QPainter& p, const QRectF& clip) const;
@@ -89,15 +95,12 @@ class MapView : public QWidget {
   QPointF origin_{10, 10};    // widget position of the grid's top left corner
   bool fitted_ = false;
 
-  Drag drag_ = Drag::kNone;
+  std::unique_ptr<MapTool> tool_;   // the current tool; it holds a drag while dragging_
+  bool dragging_ = false;
+  bool panning_ = false;
   Qt::MouseButton dragButton_ = Qt::NoButton;
-  Cell dragStartCell_, lastCell_;
-  QPointF dragStartWidget_, dragNowWidget_;
-  WorldPoint dragStartWorld_;
-  CellRect movingTiles_;
-  int mergeKey_ = 0;
+  QPointF lastPointer_;
   int nextMergeKey_ = 1;
-  uint8_t dragCode_ = 0;
   Tool toolBeforePick_ = Tool::kPencil;
   Cell hoverCell_{-1, -1};  // the cell under the pointer, outlined
 

@@ -1,7 +1,9 @@
 #include "editor/qt/palette_dock.h"
 
 #include <QPainter>
+#include <QListWidget>
 #include <QPixmap>
+#include <QStyle>
 
 #include "editor/core/vocabulary.h"
 #include "editor/qt/map_view.h"
@@ -20,6 +22,7 @@ PaletteDock::PaletteDock(EditorModel* model, MapView* map, QWidget* parent)
   for (int code = 0; code < 16; ++code) {
     auto* item = new QListWidgetItem(QString("%1  %2  (%3)").arg(code, 2).arg(kTiles[code].name).arg(QChar(kTiles[code].legend)));
     item->setData(Qt::UserRole, code);
+    item->setToolTip(item->text());
     list_->addItem(item);
   }
   setWidget(list_);
@@ -30,6 +33,11 @@ PaletteDock::PaletteDock(EditorModel* model, MapView* map, QWidget* parent)
   connect(model_, &EditorModel::tileChanged, this, [this] { list_->setCurrentRow(model_->tile()); });
   connect(model_, &EditorModel::levelChanged, this, [this] { refresh(); });
   list_->setCurrentRow(model_->tile());
+}
+
+int PaletteDock::neededWidth() const {
+  // Every name whole, beside the swatch, with room for the scroll bar.
+  return list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
 }
 
 void PaletteDock::refresh() {

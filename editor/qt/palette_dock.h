@@ -14,6 +14,8 @@ class PaletteDock : public QDockWidget {
   Q_OBJECT
  public:
   PaletteDock(EditorModel* model, MapView* map, QWidget* parent = nullptr);
+  // The width that shows every tile's name whole.
+  int neededWidth() const;
   // Redraws the swatches (after the texture colours changed).
   void refresh();
 

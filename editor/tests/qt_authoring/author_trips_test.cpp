@@ -5,6 +5,7 @@
 // a drag that ends where it began.
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -166,6 +167,36 @@ class AuthorTripsTest : public QObject {
     QVERIFY2(w.docks.scene->subtitleProblem().contains(QString::fromUtf8("\"\u00AB\" (U+00AB) is not drawn by the game's font")),
              qPrintable(w.docks.scene->subtitleProblem()));
     QVERIFY(SerializeLevel(w.level()) == accepted);
+  }
+
+  void objectsSnapToCellCentresAndTheStatusBarFollowsAnEdit() {
+    Window w;
+    w.map()->setFocus();
+    QTest::keyClick(w.map(), Qt::Key_E);
+    QTest::mouseClick(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->worldPoint(5 * 64 + 10, 6 * 64 + 50));
+    QCOMPARE(w.level().entities.back().x, 5 * 64 + 32);
+    QCOMPARE(w.level().entities.back().y, 6 * 64 + 32);
+    // Shift places freely.
+    QTest::mouseClick(w.map(), Qt::LeftButton, Qt::ShiftModifier, w.map()->worldPoint(9 * 64 + 10, 6 * 64 + 50));
+    QVERIFY(std::abs(w.level().entities.back().x - (9 * 64 + 10)) <= 2);
+    // The pointer stays on a cell that an edit paints: the status bar names the new tile.
+    QTest::keyClick(w.map(), Qt::Key_B);
+    QString hover;
+    QObject::connect(w.map(), &MapView::hoverChanged, [&hover](const QString& t) { hover = t; });
+    QTest::mouseMove(w.map(), w.map()->cellCentre(12, 12));
+    QVERIFY2(hover.contains("Tile 0 "), qPrintable(hover));
+    QTest::mouseClick(w.map(), Qt::LeftButton, Qt::NoModifier, w.map()->cellCentre(12, 12));
+    QVERIFY2(hover.contains(QString("Tile %1 ").arg(w.model().tile())), qPrintable(hover));
+  }
+
+  void tilesListShowsEveryNameWhole() {
+    Window w;
+    auto* list = w.find<QListWidget>("tileList");
+    for (int i = 0; i < list->count(); ++i) {
+      const QRect item = list->visualItemRect(list->item(i));
+      QVERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(), qPrintable(list->item(i)->text()));
+      QVERIFY(item.width() > 0);
+    }
   }
 
   void dragEndingWhereItBeganLeavesNoStep() {
