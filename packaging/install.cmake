@@ -57,6 +57,8 @@ if(TARGET murok-demo)
   install(FILES ${MUROK_DEMO_LEVELS} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets)
   install(FILES ${MUROK_DEMO_PACK} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/textures)
   install(FILES ${MUROK_DEMO_SOUNDS} DESTINATION ${MUROK_DATA_INSTALL_DIR}/assets/sounds)
+  # Its project file (modern rules), linked into each player's folder like the rest.
+  install(FILES ${MUROK_DEMO_PROJECT} DESTINATION ${MUROK_DATA_INSTALL_DIR})
 endif()
 
 # The level editor's page, opened in the browser by its desktop entry; the

@@ -51,6 +51,7 @@ emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release >"$out/configure.l
   { cat "$out/configure.log" >&2; exit 1; }
 cmake --build "$out" -j"$jobs"
 python3 /usr/share/emscripten/tools/file_packager.py "$out/murok.data" --preload "$native/assets@/assets" \
+  --preload "$native/project.murokproj@/project.murokproj" \
   --js-output="$out/murok-data.js" >/dev/null 2>&1
 bash "$root/scripts/build-edit-page.sh" "$out"
 

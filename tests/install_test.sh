@@ -71,6 +71,7 @@ game_pid=""
 [ $rc = 0 ] || fail "the game ended with $rc: $(cat "$work/game.log")"
 [ "$(readlink "$folder/assets/map.dat")" = "$usr/share/murok/assets/map.dat" ] || fail "assets/map.dat is not linked"
 [ -L "$folder/assets/textures/texturepack.bin" ] || fail "the texture pack is not linked"
+[ -L "$folder/project.murokproj" ] || fail "the demo's project file (modern rules) is not linked"
 
 # The first frame of the demo, installed and in the build tree.
 "$build/murok-headless" --dir "$build" --frames 1 --shot "1:$work/build-frame.bmp" || fail "build tree run"

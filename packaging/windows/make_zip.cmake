@@ -16,6 +16,10 @@ if(STRIP)
   endforeach()
 endif()
 file(COPY ${ASSETS} DESTINATION ${STAGE})
+# The demo's project file (modern rules) lies beside assets/ in the Linux build.
+if(EXISTS ${ASSETS}/../project.murokproj)
+  file(COPY ${ASSETS}/../project.murokproj DESTINATION ${STAGE})
+endif()
 # The level editor's page: a double click on level-editor\edit.html opens it.
 if(EDIT_PAGE AND EXISTS ${EDIT_PAGE}/edit.html)
   file(COPY ${EDIT_PAGE}/edit.html ${EDIT_PAGE}/edit.js ${EDIT_PAGE}/edit-core.js DESTINATION ${STAGE}/level-editor)
