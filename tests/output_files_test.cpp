@@ -156,6 +156,8 @@ std::vector<ToolOutput> ToolOutputs() {
 #endif
   tools.push_back({"headless shot", MUROK_HEADLESS_EXE,
                    [](const std::string&) { return Args{"--frames", "1", "--shot", "1:shot.bmp"}; }, {"shot.bmp"}, 2});
+  tools.push_back({"headless trace", MUROK_HEADLESS_EXE,
+                   [](const std::string&) { return Args{"--frames", "2", "--trace", "trace.txt"}; }, {"trace.txt"}, 2});
 #ifdef MUROK_GAME_EXE
   const std::string preview = fs::path(MUROK_GAME_EXE).parent_path() / "murok-preview";
   if (access(preview.c_str(), X_OK) == 0)

@@ -33,6 +33,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_port.h"
 #include "tools/headless/input_script.h"
+#include "tools/level/file_io.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -344,9 +345,10 @@ int main(int argc, char** argv) {
   HeadlessSetExitHook([](uint32_t) {
     Pilot& p = gPilot;
     // Kept also when the route failed: replaying it shows where.
-    std::ofstream out(p.outPath, std::ios::binary);
-    out << "# Written by murok-autopilot; " << HeadlessFramesPresented() << " frames.\n" << p.script.str();
-    out.close();
+    const std::string text =
+        "# Written by murok-autopilot; " + std::to_string(HeadlessFramesPresented()) + " frames.\n" + p.script.str();
+    if (!WriteWholeFile(p.outPath, std::vector<uint8_t>(text.begin(), text.end())))
+      std::fprintf(stderr, "murok-autopilot: cannot write %s\n", p.outPath.c_str());
     std::printf("%u\n", HeadlessFramesPresented());
     std::fflush(stdout);
     std::_Exit(p.result);

@@ -68,8 +68,26 @@ constexpr char kUsage[] =
     "[--keys FILE] [--dir DIR] [--] [game arguments...]\n"
     "       murok-headless --help | --version\n";
 
+// The trace file is written beside its name and renamed into place at the end.
+struct TraceOutput {
+  std::FILE* file = nullptr;
+  std::string temporary, path;
+};
+TraceOutput gTraceOutput;
+
+// False with the reason when the trace could not be put in place.
+bool FinishTrace(std::string& error) {
+  TraceFinish();
+  TraceOutput& t = gTraceOutput;
+  if (!t.file) return true;
+  std::FILE* file = t.file;
+  t.file = nullptr;
+  return FinishOutputStream(file, t.temporary, t.path, error);
+}
+
 [[noreturn]] void Fail(const std::string& message) {
-  TraceFinish();  // the frames run so far stay in the trace
+  std::string ignored;
+  FinishTrace(ignored);  // the frames run so far stay in the trace
   std::fprintf(stderr, "murok-headless: %s\n", message.c_str());
   std::exit(2);
 }
@@ -194,7 +212,10 @@ void FrameFinished() {
   if (frame >= gRunner.options.frames) HeadlessRequestQuit();
 }
 
-void BeforeExit(uint32_t) { TraceFinish(); }
+void BeforeExit(uint32_t) {
+  std::string error;
+  if (!FinishTrace(error)) Fail("cannot write the trace " + gTraceOutput.path + ": " + error);
+}
 
 // What the game's own parser takes for its first argument.
 bool IsPreviewLaunch(const std::vector<std::string>& args) {
@@ -220,9 +241,12 @@ int main(int argc, char** argv) {
     if (r.options.tracePath == "-") {
       TraceStart(stdout, false);
     } else {
-      FILE* trace = std::fopen(r.options.tracePath.c_str(), "wb");
-      if (!trace) Fail("cannot write the trace " + r.options.tracePath + ": " + std::strerror(errno));
-      TraceStart(trace, true);
+      TraceOutput& t = gTraceOutput;
+      t.path = std::filesystem::absolute(r.options.tracePath).string();
+      std::string error;
+      t.file = StartOutputStream(t.path, t.temporary, error);
+      if (!t.file) Fail("cannot write the trace " + r.options.tracePath + ": " + error);
+      TraceStart(t.file, false);
     }
     r.tracing = true;
   }

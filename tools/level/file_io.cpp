@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 
 #include <random>
@@ -281,6 +282,47 @@ bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
     return true;
   }
   error = kEveryNameTaken;
+  return false;
+}
+
+std::FILE* StartOutputStream(const std::string& path, std::string& temporary, std::string& error) {
+  for (int n = 0; n < kTemporaryOutputNames; ++n) {
+    temporary = TemporaryOutputName(path, n);
+#ifdef _WIN32
+    HANDLE h = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+      error = SystemReason(code);
+      return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+#else
+    // "x": O_EXCL, which never opens an existing name or follows a link.
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+    if (!file && errno == EEXIST) continue;
+#endif
+    if (!file) error = std::strerror(errno);
+    return file;
+  }
+  error = kEveryNameTaken;
+  return nullptr;
+}
+
+bool FinishOutputStream(std::FILE* file, const std::string& temporary, const std::string& path, std::string& error) {
+  // A write that failed earlier leaves the stream's error mark.
+  bool ok = std::fflush(file) == 0 && !std::ferror(file);
+#ifndef _WIN32
+  ok = ok && fsync(fileno(file)) == 0;
+#endif
+  if (!ok) error = std::strerror(errno ? errno : EIO);
+  if (std::fclose(file) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && RenameOver(temporary, path, error)) return true;
+  RemoveName(temporary);
   return false;
 }
 

@@ -8,6 +8,7 @@
 // place, so a failed write leaves the old file whole.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,13 @@ using WrittenFileCheck = std::function<bool(const std::string& writtenPath, std:
 // file is removed and path is as it was.
 bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
                      const WrittenFileCheck& check = {});
+// An output written as it goes (a trace): StartOutputStream opens the first
+// free temporary name beside path the way WriteOutputFile does (null with a
+// reason when none can be made); FinishOutputStream flushes and closes it and
+// renames it over path.
+std::FILE* StartOutputStream(const std::string& path, std::string& temporary, std::string& error);
+bool FinishOutputStream(std::FILE* file, const std::string& temporary, const std::string& path, std::string& error);
+
 // WriteOutputFile without the reason.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -222,6 +224,33 @@ class EditorUiTest : public QObject {
     key(Qt::Key_N, Qt::ControlModifier);
     QVERIFY(!window_->isWindowModified());
     QVERIFY(window_->windowTitle().startsWith("untitled"));
+  }
+
+  // Names the Open dialog or the command line may give that are no level
+  // file: the error sink (the dialog) says why at once, nothing aborts, the
+  // level stays.
+  void hostileFilesAreRefusedAtOnceWithTheReason() {
+    window_->setUnsavedPrompt([] { return MainWindow::Unsaved::kDiscard; });
+    const std::vector<uint8_t> before = SerializeLevel(window_->model().level());
+    const QString fifo = dir_.filePath("pipe.lvl"), folder = dir_.filePath("x.dat"), zero = dir_.filePath("zero.dat"),
+                  huge = dir_.filePath("huge.dat");
+    QCOMPARE(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link("/dev/zero", zero));
+    std::fclose(std::fopen(huge.toLocal8Bit().constData(), "wb"));
+    QCOMPARE(truncate(huge.toLocal8Bit().constData(), 2ll << 30), 0);
+    const struct {
+      QString path;
+      const char* says;
+    } cases[] = {{fifo, "not a regular file"}, {folder, "not a regular file"}, {zero, "not a regular file"},
+                 {huge, "is larger than"}};
+    for (const auto& c : cases) {
+      QString shown;
+      window_->setErrorSink([&shown](const QString&, const QString& text) { shown = text; });
+      QVERIFY(!window_->openFile(c.path));
+      QVERIFY2(shown.contains(c.says), qPrintable(shown));
+      QVERIFY(SerializeLevel(window_->model().level()) == before);
+    }
   }
 
   void cleanupTestCase() { window_.reset(); }
