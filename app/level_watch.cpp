@@ -3,6 +3,7 @@
 
 #include "app/engine_state.h"
 #include "app/launch_options.h"
+#include "app/level_start.h"
 #include "game/player.h"
 #include "hud/overlays.h"
 #include "platform/platform.h"

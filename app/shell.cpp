@@ -5,8 +5,10 @@
 #include "app/engine_state.h"
 #include "app/input.h"
 #include "app/launch_options.h"
+#include "app/level_start.h"
 #include "app/level_watch.h"
 #include "app/screenshot.h"
+#include "app/textures_in_use.h"
 #include "game/entities.h"
 #include "game/player.h"
 #include "game/transitions.h"
@@ -18,8 +20,6 @@
 #include "render/raycaster.h"
 #include "scene/scene_player.h"
 #include "scene/scene_presentation.h"
-#include "world/level_loader.h"
-#include "world/textures.h"
 
 const char kWindowClassName[] = "MurokEngine3DWndClass";
 const char kWindowTitle[] = "MUROK ENGINE 3D - Retro Raycaster [v0.1]";
@@ -38,8 +38,8 @@ void StartUpEngine() {
   RunPreview();  // never returns in preview mode
   PlatformTimeBeginPeriod(1);
   BuildAngleTables();
-  GenerateTextures();
-  LoadTexturePack();
+  UseGeneratedTextures();
+  UseTexturePack();
   ResetLighting();
   LoadStartLevel();
   StartLevelWatch();

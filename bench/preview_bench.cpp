@@ -15,6 +15,7 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "lighting/light_state.h"
 #include "preview/preview.h"
 #include "render/raycaster.h"
@@ -69,7 +70,7 @@ StressView MakeStressView() {
 void InstallInEngine(const StressView& v) {
   ResetEngineState();
   BuildAngleTables();
-  GenerateTextures();
+  UseGeneratedTextures();
   std::memcpy(gEngine.world.grid.cells, v.map, sizeof(v.map));
   std::memcpy(gEngine.entities.records, v.entities, sizeof(v.entities));
   gEngine.entities.count = 32;

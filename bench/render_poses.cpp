@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "bench/render_scenes.h"
-#include "world/level_loader.h"
 #include "world/tile_codes.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "lighting/light_state.h"
 #include "platform/headless/headless_boot.h"
 #include "world/map_grid.h"
@@ -16,12 +17,12 @@ std::string gPackPath;
 
 void BootRenderScene() {
   BootHeadlessEngine(nullptr);
-  if (!gPackPath.empty()) LoadTexturePackFrom(gPackPath.c_str());
+  if (!gPackPath.empty()) UseTexturePackFrom(gPackPath.c_str());
 }
 
 bool SetRenderScenePack(const char* path) {
   BootHeadlessEngine(nullptr);
-  if (LoadTexturePackFrom(path) != 1) return false;
+  if (UseTexturePackFrom(path) != 1) return false;
   gPackPath = path;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "app/shell.h"
 #include "fuzz/fuzz_support.h"
 #include "game/entities.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LevelLoadReport report;
   std::memset(&report, 0xAA, sizeof report);
-  const int checked = LoadLevelReported("fuzz.dat", cx, cy, angle, &report, 0);
+  const int checked = ReadLevel("fuzz.dat", cx, cy, angle, &report);
   FUZZ_CHECK(std::memchr(report.reason, 0, sizeof report.reason) != nullptr);
   FUZZ_CHECK(checked ? report.reason[0] == 0 : report.reason[0] != 0);
   FUZZ_CHECK(FuzzOpenFileCount() == 0);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FuzzClearFiles();
   FuzzAddFile("assets\\fuzz.dat", data, size);
-  if (!LoadLevelReported("fuzz.dat", -1, -1, 0, nullptr, 0)) return 0;
+  if (!ReadLevel("fuzz.dat", -1, -1, 0, nullptr)) return 0;
   std::vector<uint8_t> again;
   LevelSourceError againError;
   if (!ParseLevelSource(text, again, againError)) {

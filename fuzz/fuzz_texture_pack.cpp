@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "fuzz/fuzz_support.h"
 #include "world/textures.h"
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FuzzClearFiles();
   FuzzAddFile("assets\\textures\\texturepack.bin", data, size);
-  LoadTexturePack();
+  UseTexturePack();
   FUZZ_CHECK(FuzzOpenFileCount() == 0);
 
   const bool valid = size >= 8 && std::memcmp(data, "MRTX", 4) == 0 && data[4] == 1 && data[5] == 0 &&

@@ -3,11 +3,11 @@
 
 #include "app/engine_state.h"
 #include "app/launch_options.h"
+#include "app/level_start.h"
 #include "app/text1251.h"
 #include "game/sound_effects.h"
 #include "scene/scene_player.h"
 #include "hud/overlays.h"
-#include "world/level_loader.h"
 #include "world/map_grid.h"
 
 namespace {

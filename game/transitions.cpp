@@ -2,8 +2,8 @@
 #include "game/transitions.h"
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "hud/draw.h"
-#include "world/level_loader.h"
 
 namespace {
 
@@ -97,6 +97,11 @@ void TickTransitionFade() {
       return;
   }
   DarkenFrame(tr.fadeStep);
+}
+
+void ClearLevelPortals() {
+  gEngine.transition.portalCount = 0;
+  gEngine.transition.lastCell = -1;
 }
 
 void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t startCell) {

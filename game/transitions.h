@@ -6,6 +6,8 @@
 
 // A newly loaded level's portals (validated); startCell is the cell the player starts on.
 void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t startCell);
+// The built-in level's: no portals and no start cell; a cannot-load warning still showing stays.
+void ClearLevelPortals();
 void CheckPortalTrigger();
 void RequestTransition(const char* targetName, uint32_t destX, uint32_t destY, uint32_t destAngle,
                        uint32_t fade);

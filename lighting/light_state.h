@@ -6,7 +6,6 @@
 #include "world/level_records.h"
 
 extern const LightingHeader BuiltInLightingHeader;
-constexpr uint32_t kDefaultLightmapColour = FieldDefault(kFieldLightmapColour);
 
 void ResetLighting();
 void ApplyLevelLighting(const LightingHeader* header, const LightRecord* lights, uint32_t count,

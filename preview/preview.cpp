@@ -12,6 +12,7 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
 #include "scene/scene_presentation.h"
@@ -164,7 +165,7 @@ void RunPreview() {
   if (link.editorProcess == kNoHandle) Fail();
 
   BuildAngleTables();
-  GenerateTextures();
+  UseGeneratedTextures();
 
   for (;;) {
     if (PlatformProcessHasEnded(link.editorProcess)) EndNormally();

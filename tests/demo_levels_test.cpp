@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
+#include "app/textures_in_use.h"
 #include "game/entity_kinds.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 #include "world/textures.h"
 #include "world/tile_codes.h"
 
@@ -229,7 +230,7 @@ TEST(DemoLevels, TexturePackDrawsTheSpritesTheEngineLeavesEmpty) {
   dir.WriteFile("assets/textures/texturepack.bin", pack);
   BootEngineForTest();
   TextureBank procedural = gEngine.textures;
-  LoadTexturePack();
+  UseTexturePack();
   for (int slot : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12})
     EXPECT_EQ(std::memcmp(gEngine.textures.slots[slot], procedural.slots[slot], 65536), 0) << "slot " << slot;
   for (int slot : {6, 13, 14, 15}) {

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
+#include "app/textures_in_use.h"
 #include "game/entities.h"
 #include "app/launch_options.h"
 #include "app/screenshot.h"
@@ -165,7 +167,7 @@ std::vector<EngineReader> EngineReaders() {
       {"project file", "project.murokproj", std::vector<uint8_t>(project.begin(), project.end()),
        [](const ScopedWorkDir&) { BootEngineForTest(); }, [] { ReadProjectFile(); }},
       {"texture pack", "assets/textures/texturepack.bin", pack, [](const ScopedWorkDir&) { BootEngineForTest(); },
-       [] { LoadTexturePack(); }},
+       [] { UseTexturePack(); }},
   };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "lighting/light_model.h"
 #include "lighting/light_state.h"
 #include "scene/scene_player.h"
@@ -55,7 +56,7 @@ std::vector<uint8_t> LiveBytes() {
 
 std::string ReasonFor(const char* name, int32_t cx = -1, int32_t cy = -1, uint32_t angle = 0) {
   LevelLoadReport report = {};
-  if (LoadLevelReported(name, cx, cy, angle, &report, 0)) return "ok";
+  if (ReadLevel(name, cx, cy, angle, &report)) return "ok";
   return report.reason;
 }
 
@@ -134,7 +135,7 @@ TEST_F(LevelLoaderTest, ValidateOnlyChangesNoLiveState) {
   WriteLevel(dir, "assets/a.dat", FullLevel());
   const std::vector<uint8_t> before = LiveBytes();
   LevelLoadReport report = {};
-  EXPECT_EQ(LoadLevelReported("a.dat", -1, -1, 0, &report, 0), 1);
+  EXPECT_EQ(ReadLevel("a.dat", -1, -1, 0, &report), 1);
   EXPECT_STREQ(report.reason, "");
   EXPECT_TRUE(before == LiveBytes());
 }

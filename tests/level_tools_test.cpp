@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "app/screenshot.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 
 #ifdef MUROK_LEVEL_EXE
 

@@ -7,12 +7,12 @@
 
 #include "app/engine_state.h"
 #include "app/launch_options.h"
+#include "app/level_start.h"
 #include "app/level_watch.h"
 #include "app/shell.h"
 #include "platform/headless/headless.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"
 

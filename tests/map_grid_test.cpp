@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "support/test_support.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"

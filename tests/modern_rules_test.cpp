@@ -9,6 +9,7 @@
 
 #include "app/engine_state.h"
 #include "app/input.h"
+#include "app/level_start.h"
 #include "app/text1251.h"
 #include "game/entities.h"
 #include "game/player.h"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "app/screenshot.h"
 #include "game/entities.h"
 #include "lighting/light_state.h"
@@ -30,7 +31,6 @@
 #include "support/level_builder.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 #include "world/tile_codes.h"
 
 #if defined(MUROK_HAVE_PREVIEW_CLIENT)

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
+#include "app/textures_in_use.h"
 #include "lighting/light_model.h"
 #include "render/raycaster.h"
 #include "support/test_support.h"
@@ -120,7 +122,7 @@ TEST_F(RaycasterTest, WhichTilesStopTheRay) {
     EXPECT_EQ(Pixel(160, 120), expected) << "code " << code;
   }
   // Walls of the sprite slots show their magenta as a colour.
-  GenerateTextures();
+  UseGeneratedTextures();
   SetTile(3, 2, 13);
   RenderWorld();
   EXPECT_EQ(Pixel(160, 120), kTransparentTexel);

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "bench/render_scenes.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "lighting/light_model.h"
 #include "render/raycaster.h"
 #include "render/sprites.h"
@@ -367,7 +368,7 @@ TEST_F(SpritesTest, TexturePackOpaqueWhereTheProceduralSpriteWasTransparent) {
   std::vector<uint8_t> pack = {'M', 'R', 'T', 'X', 1, 0, 13, 0};
   for (int i = 0; i < 13 * 16384; ++i) pack.insert(pack.end(), {0x00, 0xC0, 0x00, 0x00});
   dir.WriteFile("assets/textures/texturepack.bin", pack);
-  LoadTexturePack();
+  UseTexturePack();
   AddEntity(1024 + 64, 1024, 12);  // columns 41..279, rows 0..239
   DrawSprites(SpritePass::kBehindGlass);
   for (const auto& xy : {std::pair{41, 0}, std::pair{279, 0}, std::pair{41, 239}, std::pair{279, 239}})

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 #include "world/textures.h"
@@ -95,7 +96,7 @@ TEST(Texpack, PacksEveryBmpKindInOrderAndTheGameLoadsIt) {
 
   BootEngineForTest();
   const uint32_t slot5 = gEngine.textures.slots[5][1000];
-  LoadTexturePack();
+  UseTexturePack();
   for (int n = 0; n < 5; ++n)
     for (int y = 0; y < 128; y += 7)
       for (int x = 0; x < 128; x += 5)

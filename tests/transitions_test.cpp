@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "game/transitions.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 #include "world/tile_codes.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "render/raycaster.h"
 #include "render/view_pick.h"
 #include "support/level_builder.h"
 #include "support/test_support.h"
-#include "world/level_loader.h"
 #include "world/tile_codes.h"
 
 namespace {

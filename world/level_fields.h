@@ -90,3 +90,5 @@ constexpr LightingHeader kDefaultLightingHeader = {
     FieldDefault(kFieldFlashlightOn),        FieldDefault(kFieldFlashlightRange),
     FieldDefault(kFieldFlashlightIntensity), FieldDefault(kFieldFlashlightCone),
     1,                                       0};
+// The lightmap colour of every cell of a level without a lighting section.
+constexpr uint32_t kDefaultLightmapColour = FieldDefault(kFieldLightmapColour);

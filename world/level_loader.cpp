@@ -1,18 +1,13 @@
-// Level files: path rules, then the loading steps – read the header and the
-// sections into the staging buffers, validate them, and commit them into the
-// live state module by module. A rejected file changes no live state. The
-// reason of a rejection is kept for the level checker only.
+// Level files: path rules, then the reading steps – read the header and the
+// sections into the staging buffers and validate them. Nothing here touches
+// the live state: app/level_start commits an accepted file, module by module.
+// The reason of a rejection is kept for the level checker only.
 #include "world/level_loader.h"
 
 #include "app/engine_state.h"
-#include "game/entities.h"
-#include "game/player.h"
-#include "game/transitions.h"
-#include "lighting/light_state.h"
 #include "platform/platform.h"
-#include "scene/scene_player.h"
 #include "world/level_fields.h"
-#include "world/map_grid.h"
+#include "world/tile_codes.h"
 
 const char kDefaultLevelPath[] = "assets\\map.dat";
 
@@ -29,12 +24,6 @@ int ReadExactly(PlatformHandle file, void* buffer, uint32_t count) {
   uint32_t done = 0;
   return PlatformReadFile(file, buffer, count, &done) && done == count;
 }
-
-// What the header says the file holds (counts of sections the version lacks are 0).
-struct LevelCounts {
-  uint32_t version = 0;
-  uint32_t E = 0, P = 0, S = 0, T = 0, flags = 0, L = 0;
-};
 
 // Reads the header into staging and checks its own fields.
 int ReadHeader(PlatformHandle file, LevelCounts& c, LevelLoadReport* report) {
@@ -108,7 +97,7 @@ int ReadSections(PlatformHandle file, const LevelCounts& c, LevelLoadReport* rep
   if (!read(st.portals, sizeof(PortalRecord) * c.P, "portals")) return 0;
   if (!read(st.sceneEvents, sizeof(SceneEvent) * c.S, "scene events")) return 0;
   if (!read(st.sceneTexts, sizeof(SceneText) * c.T, "scene texts")) return 0;
-  st.lightingHeader = BuiltInLightingHeader;
+  st.lightingHeader = kDefaultLightingHeader;
   for (uint32_t& colour : st.lightmap) colour = kDefaultLightmapColour;
   if (c.version == 5) {
     if (!read(&st.lightingHeader, sizeof(LightingHeader), "lighting header")) return 0;
@@ -139,12 +128,8 @@ int ValidateSections(const LevelCounts& c, LevelLoadReport* report) {
   return CheckPortalTiles(st.map, st.portals, c.P, report);
 }
 
-struct StartPlace {
-  uint32_t cx, cy, angle;
-};
-
 // The header's start, or the caller's (a portal's destination) when startCx is not -1.
-int ChooseStart(int32_t startCx, int32_t startCy, uint32_t startAngle, StartPlace& start,
+int ChooseStart(int32_t startCx, int32_t startCy, uint32_t startAngle, LevelStart& start,
                 LevelLoadReport* report) {
   const LevelHeader& h = gEngine.staging.header;
   if (startCx == -1) {
@@ -208,15 +193,11 @@ int ValidateLighting(const LightingHeader* header, const LightRecord* lights, ui
   return CheckLighting(header, lights, L, nullptr);
 }
 
-// ---- Loading -----------------------------------------------------------------------
+// ---- Reading -----------------------------------------------------------------------
 
-int LoadLevel(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle) {
-  return LoadLevelReported(name, startCx, startCy, startAngle, nullptr, 1);
-}
-
-int LoadLevelReported(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle,
-                      LevelLoadReport* report, int commit) {
+int ReadLevel(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle, LevelLoadReport* report) {
   if (report) report->reason[0] = 0;
+  LevelStaging& st = gEngine.staging;
   char path[260];
   if (!ResolveLevelPath(name, path)) {
     Reason(report).Text("path: longer than 258 characters");
@@ -228,31 +209,17 @@ int LoadLevelReported(const char* name, int32_t startCx, int32_t startCy, uint32
     return 0;
   }
   LevelCounts counts;
-  StartPlace start = {};
+  LevelStart start;
   const int valid = ReadHeader(file, counts, report) && CheckFileSize(file, counts, report) &&
                     ReadSections(file, counts, report) && ValidateSections(counts, report) &&
                     ChooseStart(startCx, startCy, startAngle, start, report);
   PlatformCloseFile(file);
   if (!valid) return 0;
-  if (!commit) return 1;
-
-  // Each module takes its part of the level.
-  const LevelStaging& st = gEngine.staging;
-  CommitLevelScene(st.sceneEvents, counts.S, st.sceneTexts, counts.T, counts.flags);
-  CommitLevelGrid(st.map, st.header.ceilingColour, st.header.floorColour, path);
-  CommitLevelEntities(st.entities, counts.E);
-  CommitLevelPortals(st.portals, counts.P, static_cast<int32_t>(start.cy * 32 + start.cx));
-  PlacePlayer(start.cx, start.cy, start.angle);
-  ApplyLevelLighting(&st.lightingHeader, st.lights, counts.L, st.lightmap);
-  return 1;
-}
-
-int LoadStartLevel() {
-  const char* name = gEngine.LaunchLevelPath[0] ? gEngine.LaunchLevelPath : kDefaultLevelPath;
-  const int loaded = LoadLevel(name, -1, -1, 0);
-  if (!loaded) {
-    BuildDefaultLevel();
-    ResetEntityState();
+  st.counts = counts;
+  st.start = start;
+  for (int i = 0; i < 260; ++i) {
+    st.path[i] = path[i];
+    if (!path[i]) break;
   }
-  return loaded;
+  return 1;
 }

@@ -1,5 +1,6 @@
-// Level files (magic "MRLV", versions 1 to 5): path rules, validation into
-// staging buffers, and the all-or-nothing commit.
+// Level files (magic "MRLV", versions 1 to 5): path rules, and the reading
+// and validation into the staging buffers. The commit of an accepted file
+// into the live state is app/level_start.h (LoadLevel, StartLevel).
 #pragma once
 #include <cstdint>
 #include "world/level_loader_state.h"
@@ -8,12 +9,11 @@
 
 extern const char kDefaultLevelPath[];  // "assets\map.dat"
 
-int LoadLevel(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle);
-// LoadLevel with the reason of a rejection written to report (may be null).
-// commit = 0 validates only and changes no live state.
-int LoadLevelReported(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle,
-                      LevelLoadReport* report, int commit);
-int LoadStartLevel();
+// Reads and validates a level file into gEngine.staging, with the start
+// (the header's when startCx is -1, else the caller's) and the resolved path.
+// Returns 1 when every rule holds; else 0, with the first broken rule in
+// report (may be null). Changes no live state either way.
+int ReadLevel(const char* name, int32_t startCx, int32_t startCy, uint32_t startAngle, LevelLoadReport* report);
 // Writes the resolved path into out (260 bytes); returns 0 when it is too long.
 int ResolveLevelPath(const char* name, char* out);
 int ValidatePortalName(const char* name);

@@ -3,8 +3,8 @@
 // check used.
 #include "world/level_rules.h"
 
-#include "scene/scene_player.h"
 #include "world/level_fields.h"
+#include "world/scene_opcodes.h"
 #include "world/tile_codes.h"
 
 // ---- Reasons -------------------------------------------------------------------

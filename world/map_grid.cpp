@@ -6,8 +6,6 @@
 #include <utility>
 
 #include "app/engine_state.h"
-#include "lighting/light_state.h"
-#include "scene/scene_player.h"
 
 int TileAt(int32_t cx, int32_t cy) { return GridTileAt(gEngine.world.grid, cx, cy); }
 
@@ -114,7 +112,7 @@ int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   return 0;
 }
 
-void BuildDefaultLevel() {
+void BuildDefaultGrid() {
   WorldState& w = gEngine.world;
   for (uint8_t& cell : w.grid.cells) cell = 0;
   for (int i = 0; i < 32; ++i) {
@@ -140,25 +138,9 @@ void BuildDefaultLevel() {
   SetTile(8, 24, 3);
   SetTile(9, 24, 3);
 
-  gEngine.player.x = 160;
-  gEngine.player.y = 160;
-  gEngine.player.angle = 0;
-
-  StopScene();
-  gEngine.scene.eventCount = 0;
-  gEngine.scene.textCount = 0;
-  gEngine.scene.sceneFlags = 0;
-  gEngine.scene.autostart = 0;
-
-  gEngine.entities.count = 0;
-  gEngine.transition.portalCount = 0;
-  gEngine.transition.lastCell = -1;
-
   w.ceilingColour = 0x383838;
   w.floorColour = 0x222222;
   w.levelPath[0] = '\0';
-
-  ResetLighting();
 }
 
 void CommitLevelGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floorColour, const char* levelPath) {

@@ -18,6 +18,8 @@ int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // changed) and lets HasLineOfSight use it until EndSightLines.
 void BeginSightLines();
 void EndSightLines();
-void BuildDefaultLevel();
+// The built-in level's grid and colours, with no level path. The rest of the
+// built-in level (start, no scene, entities or portals) is BuildDefaultLevel's (app/level_start.h).
+void BuildDefaultGrid();
 // A newly loaded level's grid (validated), its colours and the path it was loaded from.
 void CommitLevelGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floorColour, const char* levelPath);

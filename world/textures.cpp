@@ -6,7 +6,6 @@
 
 #include "app/engine_state.h"
 #include "platform/platform.h"
-#include "render/raycaster.h"
 
 namespace {
 
@@ -132,7 +131,6 @@ void GenerateTextures() {
   DrawSlot(bank.slots[8], GlassTexel);
   DrawSlot(bank.slots[9], CrackedStoneTexel);
   DrawSlot(gEngine.portalTexture.texels, PortalTexel);
-  BuildRenderTextures();
 }
 
 void LoadTexturePack() { LoadTexturePackFrom(kTexturePackPath); }
@@ -152,7 +150,6 @@ int LoadTexturePackFrom(const char* path) {
   ok = ok && ReadExactly(file, gEngine.texturePackBuffer.bytes, count * kTexturePackTextureBytes);
   if (ok) {
     std::memcpy(gEngine.textures.slots, gEngine.texturePackBuffer.bytes, count * kTexturePackTextureBytes);
-    BuildRenderTextures();
   }
   PlatformCloseFile(file);
   return ok ? 1 : 0;

@@ -32,7 +32,7 @@ std::string EnginePath(const fs::path& file) {
 bool CheckFile(const fs::path& file, std::string& reason) {
   LevelLoadReport report = {};
   const std::string path = EnginePath(file);
-  if (LoadLevelReported(path.c_str(), -1, -1, 0, &report, 0)) return true;
+  if (ReadLevel(path.c_str(), -1, -1, 0, &report)) return true;
   reason = report.reason;
   return false;
 }

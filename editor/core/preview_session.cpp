@@ -11,6 +11,7 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "preview/preview.h"
 #include "world/level_loader.h"
 #include "world/textures.h"
@@ -25,7 +26,7 @@ void PrepareEngineForChecks() {
   if (prepared) return;
   prepared = true;
   BuildAngleTables();
-  GenerateTextures();
+  UseGeneratedTextures();
 }
 
 std::string EndedReason(int exitCode) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "tools/level/file_io.h"
 #include "tools/texpack/texture_pack.h"
 
@@ -26,7 +27,7 @@ std::string FindTexturePack(const std::string& levelPath) {
 }
 
 std::vector<uint32_t> BuildTextureBank(const std::string& packPath, std::string& error) {
-  GenerateTextures();
+  UseGeneratedTextures();
   std::vector<uint32_t> bank(&gEngine.textures.slots[0][0], &gEngine.textures.slots[0][0] + kBankTexels);
   if (packPath.empty()) return bank;
   // The game's safe read, no larger than the largest pack.

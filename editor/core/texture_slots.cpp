@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "editor/core/level_files.h"
 #include "tools/level/file_io.h"
 #include "tools/texpack/texture_pack.h"
@@ -14,7 +15,7 @@ namespace editor {
 
 TextureSlots::TextureSlots() {
   // The engine draws its textures into its own bank; they are copied out.
-  GenerateTextures();
+  UseGeneratedTextures();
   for (int s = 0; s < kTextureSlots; ++s) {
     Image& image = slots_[static_cast<size_t>(s)];
     image = Image(kTextureSide, kTextureSide);

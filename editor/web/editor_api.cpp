@@ -19,6 +19,7 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "editor/core/authoring_edits.h"
 #include "editor/core/document.h"
 #include "editor/core/edits.h"
@@ -33,7 +34,6 @@
 #include "editor/web/inspector_fields.h"
 #include "editor/web/json_writer.h"
 #include "preview/preview.h"
-#include "world/textures.h"
 
 using namespace editor;
 namespace mp = murok_preview;
@@ -117,7 +117,7 @@ EMSCRIPTEN_KEEPALIVE void murok_edit_init() {
   mkdir(kFolder, 0755);
   chdir(kFolder);
   BuildAngleTables();
-  GenerateTextures();
+  UseGeneratedTextures();
   Session& s = S();
   s.block.assign(kPreviewBlockSize, 0);
   std::memcpy(s.block.data() + kPreviewMagic, "MRPV", 4);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/level_start.h"
 #include "app/screenshot.h"
 #include "game/entities.h"
 #include "game/transitions.h"
@@ -17,7 +18,6 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_port.h"
 #include "tests/windows/win_test_util.h"
-#include "world/level_loader.h"
 
 namespace {
 int gFailures = 0;

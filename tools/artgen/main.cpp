@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/textures_in_use.h"
 #include "murok_version.h"
 #include "tools/artgen/icons.h"
 #include "tools/artgen/png_file.h"
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  GenerateTextures();
+  UseGeneratedTextures();
   for (int slot = 0; slot < 16; ++slot) {
     Image image(128, 128);
     for (int i = 0; i < 128 * 128; ++i) image.pixels[i] = gEngine.textures.slots[slot][i];

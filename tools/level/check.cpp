@@ -65,7 +65,7 @@ int RunCheck(int argc, char** argv) {
     }
     LevelLoadReport report = {};
     const std::string path = LevelNameForLoader(file);
-    if (LoadLevelReported(path.c_str(), -1, -1, 0, &report, 0)) {
+    if (ReadLevel(path.c_str(), -1, -1, 0, &report)) {
       std::printf("%s: ok\n", file.c_str());
     } else {
       std::printf("%s: rejected: %s\n", file.c_str(), report.reason);

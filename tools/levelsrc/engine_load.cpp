@@ -15,7 +15,7 @@ bool EngineAcceptsLevelFile(const std::string& path, int32_t startCx, int32_t st
                             std::string& reason) {
   const std::string name = LevelNameForLoader(path);
   LevelLoadReport report = {};
-  if (LoadLevelReported(name.c_str(), startCx, startCy, startAngle, &report, 0)) return true;
+  if (ReadLevel(name.c_str(), startCx, startCy, startAngle, &report)) return true;
   reason = report.reason;
   return false;
 }

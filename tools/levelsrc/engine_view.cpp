@@ -6,6 +6,8 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "app/level_start.h"
+#include "app/textures_in_use.h"
 #include "lighting/light_state.h"
 #include "platform/headless/headless.h"
 #include "tools/level/file_io.h"
@@ -29,10 +31,10 @@ bool SetUpEngineWithLevel(const std::string& levelFile, const std::string& packF
   ResetEngineState();
   HeadlessReset();
   BuildAngleTables();
-  GenerateTextures();
+  UseGeneratedTextures();
   if (packFile.empty()) {
-    LoadTexturePack();
-  } else if (!LoadTexturePackFrom(packFile.c_str())) {
+    UseTexturePack();
+  } else if (!UseTexturePackFrom(packFile.c_str())) {
     // The game's own rules, for a pack read from any path.
     std::error_code exists;
     error = std::filesystem::exists(packFile, exists) ? packFile + ": not a texture pack (MRTX, version 1, 1 to 16 textures)"
