@@ -155,12 +155,24 @@ int InsertSceneEvent(std::vector<SceneEvent>& events, size_t index, uint8_t opco
   e.opcode = opcode;
   if (opcode == kScenePlaySound) e.a1 = kStopSound;
   e.tick = index > 0 ? events[index - 1].tick : 0;
+  // Events that last get a time to be seen: a subtitle three seconds, the rest one.
+  if (const int d = OpcodeInfo(opcode).durationField; d >= 0) {
+    const uint32_t frames = opcode == kSceneShowText ? 188 : 63;
+    switch (OpcodeInfo(opcode).fields[d].field) {
+      case SceneField::kA1: e.a1 = frames; break;
+      case SceneField::kA2: e.a2 = frames; break;
+      default: e.a3 = frames; break;
+    }
+  }
   const bool wasEmpty = events.empty();
   events.insert(events.begin() + static_cast<std::ptrdiff_t>(index), e);
+  const uint32_t endsAt = std::min<uint32_t>(65535, e.tick + Duration(e));
   if (wasEmpty && opcode != kSceneEnd) {
     SceneEvent end = {};
-    end.tick = e.tick;
+    end.tick = static_cast<uint16_t>(endsAt);
     events.push_back(end);
+  } else if (opcode != kSceneEnd && events.back().opcode == kSceneEnd && events.back().tick < endsAt) {
+    events.back().tick = static_cast<uint16_t>(endsAt);  // the scene ends after the new event
   }
   return static_cast<int>(index);
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -54,6 +55,16 @@ QString TextOf(const LevelData& level, uint32_t index) {
   if (index >= level.texts.size()) return "?";
   return QString::fromStdString(SceneTextToUtf8(level.texts[index]));
 }
+
+// A click on the timeline jumps to that tick (not a page further).
+class JumpingSliderStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override {
+    if (hint == QStyle::SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
 
 }  // namespace
 
@@ -158,7 +169,17 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(4, 4, 4, 4);
+  buildTable(body, layout);
+  buildButtons(body, layout);
+  buildSubtitle(body, layout);
+  buildSound(body, layout);
+  buildTimeline(body, layout);
+  setWidget(body);
+  followModel();
+  refresh();
+}
 
+void SceneDock::buildTable(QWidget* body, QVBoxLayout* layout) {
   autostart_ = new QCheckBox("Plays by itself when the level loads (else with the C key)", body);
   autostart_->setObjectName("sceneAutostart");
   layout->addWidget(autostart_);
@@ -184,6 +205,9 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
   table_->setMinimumHeight(190);  // eight rows, also when the dock scrolls
   layout->addWidget(table_, 1);
 
+}
+
+void SceneDock::buildButtons(QWidget* body, QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout;
   auto* add = new QPushButton("Add", body);
   add->setObjectName("addSceneEvent");
@@ -217,6 +241,9 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
     if (row >= 0 && MoveSceneEventTo(model_->document(), static_cast<size_t>(row), static_cast<size_t>(row + 1))) selectEvent(row + 1);
   });
 
+}
+
+void SceneDock::buildSubtitle(QWidget* body, QVBoxLayout* layout) {
   // The subtitle of the selected event.
   subtitleBox_ = new QGroupBox("Subtitle", body);
   auto* subtitleLayout = new QVBoxLayout(subtitleBox_);
@@ -239,6 +266,9 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
     if (!refreshing_) applySubtitle();
   });
 
+}
+
+void SceneDock::buildSound(QWidget* body, QVBoxLayout* layout) {
   // The sound of the selected event.
   soundBox_ = new QGroupBox("Sound", body);
   auto* soundLayout = new QHBoxLayout(soundBox_);
@@ -257,11 +287,17 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
     if (sound_->currentIndex() > 0) listen(sound_->currentText());
   });
 
+}
+
+void SceneDock::buildTimeline(QWidget* body, QVBoxLayout* layout) {
   // The timeline.
   auto* timelineBox = new QGroupBox("Timeline", body);
   auto* timelineLayout = new QVBoxLayout(timelineBox);
   timeline_ = new QSlider(Qt::Horizontal, timelineBox);
   timeline_->setObjectName("sceneTimeline");
+  auto* jumping = new JumpingSliderStyle;  // over the application's style
+  jumping->setParent(timeline_);
+  timeline_->setStyle(jumping);
   timeline_->setToolTip("Drag to see the scene at that tick in the live view");
   auto* controls = new QHBoxLayout;
   play_ = new QPushButton("Play", timelineBox);
@@ -282,7 +318,6 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
   timelineLayout->addLayout(controls);
   timelineLayout->addWidget(timelineInfo_);
   layout->addWidget(timelineBox);
-  setWidget(body);
 
   connect(timeline_, &QSlider::valueChanged, this, [this](int t) { showTick(t); });
   connect(tickSpin_, &QSpinBox::valueChanged, this, [this](int t) { showTick(t); });
@@ -303,6 +338,9 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
     showTick(t);
   });
 
+}
+
+void SceneDock::followModel() {
   connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
     if (refreshing_ || row == previous) return;
     model_->document().EndMerge();
@@ -313,11 +351,11 @@ SceneDock::SceneDock(EditorModel* model, const QString& gameFolder, QWidget* par
       showTick(model_->level().events[static_cast<size_t>(row)].tick);
   });
   connect(model_, &EditorModel::levelChanged, this, [this] { refresh(); });
-  connect(model_, &EditorModel::fileChanged, this, [this] {
+  // Another level: its scene is not shown until asked (every edit also changes the unsaved mark).
+  connect(model_, &EditorModel::levelReplaced, this, [this] {
     stopPreview();
     refresh();
   });
-  refresh();
 }
 
 void SceneDock::report(const std::string& problem) {

@@ -21,6 +21,7 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace editor {
 
@@ -55,6 +56,13 @@ class SceneDock : public QDockWidget {
   QString cellText(int row, int column) const;
 
  private:
+  // The parts of the dock, top to bottom, and the model's signals it follows.
+  void buildTable(QWidget* body, QVBoxLayout* layout);
+  void buildButtons(QWidget* body, QVBoxLayout* layout);
+  void buildSubtitle(QWidget* body, QVBoxLayout* layout);
+  void buildSound(QWidget* body, QVBoxLayout* layout);
+  void buildTimeline(QWidget* body, QVBoxLayout* layout);
+  void followModel();
   friend class SceneEventDelegate;
   void refresh();
   void refreshDetail();

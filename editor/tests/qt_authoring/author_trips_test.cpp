@@ -4,7 +4,9 @@
 // lights in a level whose lighting is off, Ambient in the lightmap modes, and
 // a drag that ends where it began.
 #include <QComboBox>
+#include <QCheckBox>
 #include <QLabel>
+#include <QSlider>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -197,6 +199,28 @@ class AuthorTripsTest : public QObject {
       QVERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(), qPrintable(list->item(i)->text()));
       QVERIFY(item.width() > 0);
     }
+  }
+
+  void newSubtitleLastsAndTheTimelineJumpsWhereClicked() {
+    Window w;
+    w.find<QAction>("addSceneEvent4")->trigger();
+    const auto& events = w.level().events;
+    QCOMPARE(events.size(), size_t{2});
+    QVERIFY(events[0].a2 > 0);                      // frames to be seen
+    QCOMPARE(events[1].tick, uint16_t(events[0].tick + events[0].a2));  // the end after it
+    // "Show in the live view" stays on with the End row chosen and after an edit.
+    auto* preview = w.find<QCheckBox>("scenePreview");
+    QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(8, preview->height() / 2));
+    QVERIFY(preview->isChecked());
+    w.docks.scene->selectEvent(1);
+    QVERIFY(preview->isChecked());
+    PaintCells(w.model().document(), {{4, 4}}, 2);
+    QVERIFY(preview->isChecked());
+    // A click on the timeline goes to that tick.
+    auto* timeline = w.find<QSlider>("sceneTimeline");
+    timeline->setValue(0);
+    QTest::mouseClick(timeline, Qt::LeftButton, Qt::NoModifier, QPoint(timeline->width() * 3 / 4, timeline->height() / 2));
+    QVERIFY2(timeline->value() > timeline->maximum() / 2, qPrintable(QString::number(timeline->value())));
   }
 
   void dragEndingWhereItBeganLeavesNoStep() {
