@@ -21,13 +21,22 @@ function tileColour(code: number, floor: number, textures: number[]): string {
 }
 const kKindColours = ['#aaa', '#e63c32', '#f0f0f0', '#dcb428', '#fad23c', '#50a0f0', '#a06432'];
 
+// The cell centre an object snaps to, as in the Qt editor (Shift: freely).
+function snap(world: [number, number], free: boolean): [number, number] {
+  if (free) return world;
+  const centre = (n: number) => Math.min(2047, Math.max(0, Math.floor(n / 64) * 64 + 32));
+  return [centre(world[0]), centre(world[1])];
+}
+
 type Drag = { kind: 'paint' | 'shape' | 'move' | 'moveCells' | 'band' | 'turnStart' | 'none'; code: number; start: [number, number]; last: [number, number];
-  startWorld: [number, number]; key: number; button: number };
+  startWorld: [number, number]; key: number; button: number;
+  objectAt: [number, number]; pressedAt: [number, number]; moved: boolean };
 
 export class MapView {
   readonly canvas: HTMLCanvasElement;
   private context: CanvasRenderingContext2D;
-  private drag: Drag = { kind: 'none', code: 0, start: [0, 0], last: [0, 0], startWorld: [0, 0], key: 0, button: 0 };
+  private drag: Drag = { kind: 'none', code: 0, start: [0, 0], last: [0, 0], startWorld: [0, 0], key: 0, button: 0,
+    objectAt: [0, 0], pressedAt: [0, 0], moved: false };
   private hover: [number, number] | null = null;
   private movingCells: CellRect | null = null;
 
@@ -64,7 +73,8 @@ export class MapView {
     const [cx, cy] = cell;
     const inGrid = cx >= 0 && cy >= 0 && cx < 32 && cy < 32;
     const key = ed.mergeKey();
-    this.drag = { kind: 'none', code: ed.tile, start: cell, last: cell, startWorld: world, key, button: e.button };
+    this.drag = { kind: 'none', code: ed.tile, start: cell, last: cell, startWorld: world, key, button: e.button,
+      objectAt: world, pressedAt: [e.clientX, e.clientY], moved: false };
     if (e.button === 0 && e.ctrlKey) {
       ed.setView({ x: world[0], y: world[1], sceneTick: -1 });
       return;
@@ -90,6 +100,7 @@ export class MapView {
         if (hit) {
           ed.select(hit);
           this.drag.kind = 'move';
+          this.drag.objectAt = this.positionOf(hit);
         } else if (c && cx >= c.x0 && cx <= c.x1 && cy >= c.y0 && cy <= c.y1) {
           this.drag.kind = 'moveCells';
           this.movingCells = { ...c };
@@ -123,7 +134,8 @@ export class MapView {
           if (!inGrid) return;
         }
         const kind = ed.tool === 'entity' ? ed.vocabulary.entityKinds[ed.entityKind].name : ed.tool;
-        const r = core.place(kind, world[0], world[1], key);
+        const at = ed.tool === 'entity' || ed.tool === 'light' ? snap(world, e.shiftKey) : world;
+        const r = core.place(kind, at[0], at[1], key);
         ed.levelChanged();
         if (!r.ok) {
           ed.report(r.error ?? 'Nothing was placed.');
@@ -133,6 +145,7 @@ export class MapView {
         if (ed.tool === 'entity' || ed.tool === 'light') {
           this.drag.kind = 'move';
           this.drag.key = ed.mergeKey();
+          this.drag.objectAt = at;
         } else if (ed.tool === 'start') {
           this.drag.kind = 'turnStart';
         }
@@ -171,9 +184,11 @@ export class MapView {
         ed.levelChanged();
       }
     } else if (d.kind === 'move' && ed.selection) {
-      const dx = world[0] - d.startWorld[0], dy = world[1] - d.startWorld[1];
-      if (dx !== 0 || dy !== 0) {
-        ed.core.move(ed.selection, dx, dy, d.key);
+      // A click that shakes a little moves nothing; the object lands on cell centres.
+      d.moved = d.moved || Math.abs(e.clientX - d.pressedAt[0]) >= 3 || Math.abs(e.clientY - d.pressedAt[1]) >= 3;
+      if (d.moved) {
+        const to = snap([d.objectAt[0] + world[0] - d.startWorld[0], d.objectAt[1] + world[1] - d.startWorld[1]], e.shiftKey);
+        ed.core.move(ed.selection, to[0] - d.objectAt[0], to[1] - d.objectAt[1], d.key);
         ed.levelChanged();
       }
     }
@@ -198,6 +213,14 @@ export class MapView {
     this.drag.kind = 'none';
     ed.levelChanged();
     this.draw();
+  }
+
+  private positionOf(ref: ObjectRef): [number, number] {
+    const l = this.editor.level;
+    if (ref.kind === 'entity') return [l.entities[ref.index].x, l.entities[ref.index].y];
+    if (ref.kind === 'light') return [l.lights[ref.index].x, l.lights[ref.index].y];
+    const [cx, cy] = ref.kind === 'start' ? l.start : [l.portals[ref.index].x, l.portals[ref.index].y];
+    return [cx * 64 + 32, cy * 64 + 32];
   }
 
   // The centre of a cell in the page's coordinates, for tests and scripts.
