@@ -19,7 +19,7 @@ constexpr int32_t kAttackPeriod = 35;  // frames between two enemy hits
 constexpr int32_t kEnemyDamage = 8;
 constexpr int32_t kDyingFrames = 120;
 constexpr int32_t kFallFrames = 16;        // modern rules: a dying enemy sinks to a corpse
-constexpr int32_t kFallScaleStep = 2304;   // down to 0.44 of its height
+constexpr int32_t kFallScaleStep = 2867;   // down to 0.3 of its height: a heap on the floor
 constexpr int32_t kChaseDeadZone = 16;  // no step on an axis this close to the player
 
 int32_t Abs(int32_t v) { return v < 0 ? -v : v; }

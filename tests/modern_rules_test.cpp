@@ -379,7 +379,7 @@ TEST_F(ModernRulesTest, AKilledEnemyLiesAsACorpseThatTakesNoShotAndAHitFlashes) 
       continue;
     }
     EXPECT_EQ(gEngine.entities.records[corpse].texture, 13u);
-    EXPECT_EQ(gEngine.entities.records[corpse].scale, 65536u - 16 * 2304);
+    EXPECT_EQ(gEngine.entities.records[corpse].scale, 65536u - 16 * 2867);
     Fire(1);
     EXPECT_EQ(gEngine.entityState.health[corpse], 0);
     EXPECT_EQ(gEngine.entityState.health[behind], 65);
