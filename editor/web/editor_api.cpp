@@ -257,8 +257,9 @@ EMSCRIPTEN_KEEPALIVE int murok_edit_turn_start(int angle, int mergeKey) {
   return SetStart(doc, static_cast<int>(l.startX), static_cast<int>(l.startY), angle & 511, mergeKey) ? 1 : 0;
 }
 
-// ---- Objects. kind: an entity kind's word ("enemy"), "light", "portal" or
-// "start"; (x, y) in world units (the start and portals take its cell).
+// ---- Objects. kind: an entity kind's word ("enemy"), "light" (or
+// "light:pulse", a light of that type), "portal" or "start"; (x, y) in world
+// units (the start and portals take its cell).
 EMSCRIPTEN_KEEPALIVE const char* murok_edit_place(const char* kind, int x, int y, int mergeKey) {
   Document& doc = S().doc;
   ObjectRef placed;
@@ -275,8 +276,12 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_place(const char* kind, int x, int y
     }
   } else if (k == "portal") {
     ok = x >= 0 && y >= 0 && PlacePortal(doc, x / 64, y / 64, &placed, &error);
-  } else if (k == "light") {
-    ok = PlaceLight(doc, editor::kLightTypes[1].type, x, y, &placed, &error);
+  } else if (k == "light" || k.rfind("light:", 0) == 0) {
+    // "light" is a steady one, as the Qt editor's default; "light:WORD" names the type.
+    const editor::LightTypeInfo* type = &editor::kLightTypes[1];
+    for (const editor::LightTypeInfo& t : editor::kLightTypes)
+      if (k == std::string("light:") + t.name) type = &t;
+    ok = PlaceLight(doc, type->type, x, y, &placed, &error);
   } else {
     int found = -1;
     for (int i = 0; i < kEntityKindCount; ++i)
@@ -440,6 +445,10 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_vocabulary() {
   j.Key("tiles");
   j.BeginArray();
   for (const TileInfo& t : kTiles) j.Value(std::string(t.name));
+  j.EndArray();
+  j.Key("lightTypes");
+  j.BeginArray();
+  for (const editor::LightTypeInfo& t : editor::kLightTypes) j.Value(std::string(t.name));
   j.EndArray();
   j.Key("entityKinds");
   j.BeginArray();

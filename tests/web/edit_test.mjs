@@ -223,10 +223,17 @@ try {
     const moved = await tile(25, 20) === 2 && await tile(22, 20) === 0;
     check(flipped && flipName === 'Flip 6 cells' && moved, `a band of cells is flipped with H ("${flipName}") and dragged along`);
 
-    const placed = await page.evaluate(() => window.murokEditor.place('light', 10, 10, { type: 0 }));
+    // A static light placed with the light tool, the type chosen in the palette.
+    await page.select('#lightType', 'static');
+    await key(page, 't');
+    await clickCell(page, 10, 10);
+    const placed = await page.evaluate(() => {
+      const e = window.murokEditor, lights = e.state().lights.length;
+      return { ok: lights === 1 && e.fields({ kind: 'light', index: 0 }).find((f) => f.name === 'type').value === 0 };
+    });
     await page.click('#bake');
     const baked = await page.evaluate(() => window.murokEditor.undoName());
-    check(placed.ok && baked === 'Bake lightmap', `Bake of a static light is a step of the history (${baked})`);
+    check(placed.ok && baked === 'Bake lightmap', `a static light placed with the light tool, then Bake is a step of the history (${baked})`);
 
     await page.evaluate(() => window.murokEditor.openUrl('/demo/map.dat'));
     const still = await page.evaluate(() => [...window.murokEditor.liveFrame()]);

@@ -42,7 +42,7 @@ export function installApi(editor: Editor, live: LiveView, files: Files, extra: 
       return ok;
     },
     // An object at the centre of cell (x, y): an entity kind's word ("enemy"),
-    // "light", "portal" or "start"; fields are then set as set() does.
+    // "light" (or "light:pulse"), "portal" or "start"; fields are then set as set() does.
     place(kind: string, x: number, y: number, fields: Record<string, number | string> = {}) {
       const r = core.place(kind, x * 64 + 32, y * 64 + 32);
       editor.levelChanged();

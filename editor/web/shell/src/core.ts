@@ -15,7 +15,7 @@ export interface LevelState {
   tileColours: number[];  // the average colour of each texture slot the live view draws with
   events: number; sceneEnd: number;
 }
-export interface Vocabulary { tiles: string[]; entityKinds: { name: string; label: string; letter: string }[]; }
+export interface Vocabulary { tiles: string[]; lightTypes: string[]; entityKinds: { name: string; label: string; letter: string }[]; }
 export interface View {
   x: number; y: number; angle: number;
   lightingMode: number;  // -1 the level's own

@@ -18,6 +18,7 @@ export class Editor {
   toolBeforePick: Tool = 'pencil';
   tile = 1;
   entityKind = 1;
+  lightType = 'steady';
   selection: ObjectRef | null = null;
   // The cells selected with the select tool's band (corners included).
   cells: CellRect | null = null;

@@ -133,7 +133,8 @@ export class MapView {
         if (ed.tool === 'portal' || ed.tool === 'start') {
           if (!inGrid) return;
         }
-        const kind = ed.tool === 'entity' ? ed.vocabulary.entityKinds[ed.entityKind].name : ed.tool;
+        const kind = ed.tool === 'entity' ? ed.vocabulary.entityKinds[ed.entityKind].name
+          : ed.tool === 'light' ? `light:${ed.lightType}` : ed.tool;
         const at = ed.tool === 'entity' || ed.tool === 'light' ? snap(world, e.shiftKey) : world;
         const r = core.place(kind, at[0], at[1], key);
         ed.levelChanged();

@@ -1,4 +1,5 @@
-// The palette: the sixteen tile codes, and the entity kind the entity tool places.
+// The palette: the sixteen tile codes, the entity kind the entity tool places
+// and the light type of the light tool.
 import { Editor } from './editor';
 
 export class Palette {
@@ -26,6 +27,15 @@ export class Palette {
     this.kinds.addEventListener('change', () => { editor.entityKind = Number(this.kinds.value); });
     label.appendChild(this.kinds);
     parent.appendChild(label);
+    const lightLabel = document.createElement('label');
+    lightLabel.textContent = ' Light type ';
+    const types = document.createElement('select');
+    types.id = 'lightType';
+    editor.vocabulary.lightTypes.forEach((t) => types.add(new Option(t, t)));
+    types.value = editor.lightType;
+    types.addEventListener('change', () => { editor.lightType = types.value; });
+    lightLabel.appendChild(types);
+    parent.appendChild(lightLabel);
     editor.listen((what) => { if (what === 'tool') this.refresh(); });
     this.refresh();
   }
