@@ -5,6 +5,8 @@
 #include <mmsystem.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 #include "app/screen_geometry.h"
 #include "app/shell.h"
@@ -147,6 +149,21 @@ void PlatformWaitForWord(const uint32_t*, uint32_t, uint32_t) { Sleep(1); }
 // The player's keys.txt of the game folder holds from the start (its
 // mistakes go to standard error, where a console or a redirect shows them).
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // murok.exe --keys prints the keys in force into the console it was started from.
+  const char* line = GetCommandLineA();
+  for (const char* at = std::strstr(line, "--keys"); at; at = std::strstr(at + 1, "--keys")) {
+    const bool wordStart = at == line || at[-1] == ' ' || at[-1] == '\t';
+    const bool wordEnd = at[6] == 0 || at[6] == ' ' || at[6] == '\t';
+    if (!wordStart || !wordEnd) continue;
+    // A GUI program has no standard output unless it was redirected; then
+    // the console of the command prompt that started it stands in.
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+      std::freopen("CONOUT$", "w", stdout);
+      std::freopen("CONOUT$", "w", stderr);
+    }
+    return PrintKeyMapInForce("keys.txt");
+  }
   LoadKeyMapFile("keys.txt", GameInput().keys);
   MurokMain();
 }

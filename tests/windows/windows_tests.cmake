@@ -75,3 +75,16 @@ add_test(NAME windows.window_without_xinput
     '${MUROK_WINDOWS_REF}/first-frame.bmp'")
 set_tests_properties(windows.window_without_xinput PROPERTIES FIXTURES_REQUIRED windows_reference TIMEOUT 180
   ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEARCH=win32;WINEDEBUG=-all")
+
+# murok.exe --keys prints the keys in force of keys.txt and names its mistakes
+# (Windows line ends, which the checks drop).
+file(MAKE_DIRECTORY ${MUROK_WINDOWS_REF}/keys)
+file(WRITE ${MUROK_WINDOWS_REF}/keys/keys.txt "forward = Up\nback = W Down\njump = X\n")
+add_test(NAME windows.keys_in_force
+  COMMAND bash -c "cd '${MUROK_WINDOWS_REF}/keys' && \
+    { '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:murok>' --keys > out.txt 2> err.txt; test $? = 1; } && \
+    tr -d '\\r' < out.txt > out-lf.txt && tr -d '\\r' < err.txt > err-lf.txt && \
+    grep -qx 'forward = Up  *# walk forward' out-lf.txt && grep -q '^back = W Down ' out-lf.txt && \
+    grep -qx \"keys.txt:3:1: unknown action 'jump'\" err-lf.txt")
+set_tests_properties(windows.keys_in_force PROPERTIES TIMEOUT 120
+  ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
