@@ -222,6 +222,14 @@ try {
     await dragCells(page, 21, 20, 24, 20);
     const moved = await tile(25, 20) === 2 && await tile(22, 20) === 0;
     check(flipped && flipName === 'Flip 6 cells' && moved, `a band of cells is flipped with H ("${flipName}") and dragged along`);
+    // The wheel zooms at the pointer; a click then still paints the cell under it.
+    const before = await mouseOnCell(page, 5, 5);
+    await page.mouse.move(before.x, before.y);
+    await page.mouse.wheel({ deltaY: -300 });
+    const width = await page.$eval('#map', (m) => m.width);
+    await key(page, 'b');
+    await clickCell(page, 5, 5);
+    check(width > 640 && await tile(5, 5) === 1, `the wheel zooms the map (${width} pixels wide) and a click paints the cell under it`);
 
     // A static light placed with the light tool, the type chosen in the palette.
     await page.select('#lightType', 'static');

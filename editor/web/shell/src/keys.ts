@@ -21,6 +21,7 @@ export const kKeyList: [string, string][] = [
   ['Arrow keys (map)', 'Nudge the selected object (8 units; Shift: 1) or cells'],
   ['Drag with the select tool', 'Move an object or the selected cells; from an empty place, select cells'],
   ['Ctrl+click on the map', "Put the live view's camera there"], ['Right button (pencil, rectangle, line)', 'Paint empty cells'],
+  ['Mouse wheel (map)', 'Zoom the map at the pointer'], ['Middle drag (map)', 'Pan the map'],
   ['W A S D, arrows (live view)', 'Fly the camera; Left and Right turn'], ['Right drag (live view)', 'Turn the camera'],
 ];
 

@@ -4,8 +4,6 @@
 import { ObjectRef } from './core';
 import { CellRect, Editor } from './editor';
 
-export const kCellPixels = 20;
-const kWorldPerPixel = 64 / kCellPixels;
 const css = (rgb: number) => '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
 // A tile on the map, as the Qt editor draws it: open cells in the floor's
 // colour made lighter, glass and portals in their own, walls and doors in
@@ -39,11 +37,13 @@ export class MapView {
     objectAt: [0, 0], pressedAt: [0, 0], moved: false };
   private hover: [number, number] | null = null;
   private movingCells: CellRect | null = null;
+  private z = 20;  // pixels a cell: the wheel zooms (8 to 48), a middle drag pans
+  private pan: { x: number; y: number; left: number; top: number } | null = null;
 
   constructor(private editor: Editor, parent: HTMLElement) {
     this.canvas = document.createElement('canvas');
     this.canvas.id = 'map';
-    this.canvas.width = this.canvas.height = 32 * kCellPixels;
+    this.canvas.width = this.canvas.height = 32 * this.z;
     this.canvas.tabIndex = 0;
     parent.appendChild(this.canvas);
     this.context = this.canvas.getContext('2d')!;
@@ -52,6 +52,10 @@ export class MapView {
     window.addEventListener('mouseup', (e) => this.release(e));
     this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     this.canvas.addEventListener('mouseleave', () => { this.hover = null; this.draw(); });
+    this.canvas.addEventListener('wheel', (e) => {
+      e.preventDefault();
+      this.zoomAt(e.deltaY < 0 ? 1.2 : 1 / 1.2, e.clientX, e.clientY);
+    }, { passive: false });
     editor.listen(() => this.draw());
     this.draw();
   }
@@ -60,8 +64,8 @@ export class MapView {
     const r = this.canvas.getBoundingClientRect();
     const px = (e.clientX - r.left) * (this.canvas.width / r.width);
     const py = (e.clientY - r.top) * (this.canvas.height / r.height);
-    return { cell: [Math.floor(px / kCellPixels), Math.floor(py / kCellPixels)],
-      world: [Math.round(px * kWorldPerPixel), Math.round(py * kWorldPerPixel)] };
+    return { cell: [Math.floor(px / this.z), Math.floor(py / this.z)],
+      world: [Math.round(px * 64 / this.z), Math.round(py * 64 / this.z)] };
   }
 
   private press(e: MouseEvent): void {
@@ -75,6 +79,11 @@ export class MapView {
     const key = ed.mergeKey();
     this.drag = { kind: 'none', code: ed.tile, start: cell, last: cell, startWorld: world, key, button: e.button,
       objectAt: world, pressedAt: [e.clientX, e.clientY], moved: false };
+    if (e.button === 1) {
+      const box = this.canvas.parentElement!;
+      this.pan = { x: e.clientX, y: e.clientY, left: box.scrollLeft, top: box.scrollTop };
+      return;
+    }
     if (e.button === 0 && e.ctrlKey) {
       ed.setView({ x: world[0], y: world[1], sceneTick: -1 });
       return;
@@ -95,7 +104,7 @@ export class MapView {
     if (e.button !== 0) return;
     switch (ed.tool) {
       case 'select': {
-        const hit = core.objectAt(world[0], world[1], Math.max(12, Math.round(8 * kWorldPerPixel)));
+        const hit = core.objectAt(world[0], world[1], Math.max(12, Math.round(8 * 64 / this.z)));
         const c = ed.cells;
         if (hit) {
           ed.select(hit);
@@ -155,7 +164,27 @@ export class MapView {
     }
   }
 
+  // Zooms by factor keeping the map's point under (clientX, clientY) in place.
+  zoomAt(factor: number, clientX: number, clientY: number): void {
+    const z = Math.min(48, Math.max(8, Math.round(this.z * factor)));
+    if (z === this.z) return;
+    const box = this.canvas.parentElement!, r = this.canvas.getBoundingClientRect();
+    const fx = (clientX - r.left) / r.width, fy = (clientY - r.top) / r.height;
+    this.z = z;
+    this.canvas.width = this.canvas.height = 32 * z;
+    this.draw();
+    const after = this.canvas.getBoundingClientRect();
+    box.scrollLeft += after.left + fx * after.width - clientX;
+    box.scrollTop += after.top + fy * after.height - clientY;
+  }
+
   private moveTo(e: MouseEvent): void {
+    if (this.pan) {
+      const box = this.canvas.parentElement!;
+      box.scrollLeft = this.pan.left - (e.clientX - this.pan.x);
+      box.scrollTop = this.pan.top - (e.clientY - this.pan.y);
+      return;
+    }
     const { cell, world } = this.at(e);
     this.hover = cell;
     const ed = this.editor, d = this.drag;
@@ -197,6 +226,7 @@ export class MapView {
   }
 
   private release(e: MouseEvent): void {
+    if (e.button === 1) this.pan = null;
     const d = this.drag, ed = this.editor;
     if (d.kind === 'none' || e.button !== d.button) {
       if (e.button === d.button) this.drag.kind = 'none';
@@ -228,11 +258,11 @@ export class MapView {
   cellCentre(cx: number, cy: number): { x: number; y: number } {
     const r = this.canvas.getBoundingClientRect();
     const scale = r.width / this.canvas.width;
-    return { x: r.left + (cx + 0.5) * kCellPixels * scale, y: r.top + (cy + 0.5) * kCellPixels * scale };
+    return { x: r.left + (cx + 0.5) * this.z * scale, y: r.top + (cy + 0.5) * this.z * scale };
   }
 
   draw(): void {
-    const c = this.context, ed = this.editor, z = kCellPixels, l = ed.level;
+    const c = this.context, ed = this.editor, z = this.z, l = ed.level;
     c.fillStyle = '#282a30';
     c.fillRect(0, 0, this.canvas.width, this.canvas.height);
     for (let y = 0; y < 32; ++y)
@@ -306,7 +336,7 @@ export class MapView {
   }
 
   private arrow(x: number, y: number, angle: number, colour: string): void {
-    const c = this.context, a = (angle & 511) * 2 * Math.PI / 512, r = kCellPixels * 0.4;
+    const c = this.context, a = (angle & 511) * 2 * Math.PI / 512, r = this.z * 0.4;
     c.fillStyle = colour;
     c.beginPath();
     c.moveTo(x + Math.cos(a) * r, y + Math.sin(a) * r);
