@@ -490,6 +490,11 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_analysis() {
   return Answer(j.Take());
 }
 
+// The light animation tick after ms milliseconds of playing from start (the game's clock).
+EMSCRIPTEN_KEEPALIVE int murok_edit_light_tick_after(int start, double ms) {
+  return static_cast<int>(LightTickAfter(static_cast<uint32_t>(start), static_cast<uint64_t>(ms)));
+}
+
 // ---- Lighting: "Bake lightmap" over the ambient grey.
 EMSCRIPTEN_KEEPALIVE int murok_edit_bake() {
   Document& doc = S().doc;

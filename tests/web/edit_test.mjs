@@ -243,6 +243,13 @@ try {
     const baked = await page.evaluate(() => window.murokEditor.undoName());
     check(placed.ok && baked === 'Bake lightmap', `a static light placed with the light tool, then Bake is a step of the history (${baked})`);
 
+    // Playing the lights moves the light tick on the game's clock.
+    await page.click('#playLights');
+    await sleep(300);
+    await page.click('#playLights');
+    const lightTick = await page.$eval('#lightTick', (t) => Number(t.value));
+    check(lightTick >= 10, `Play lights runs the light animation's clock (tick ${lightTick} after 0.3 s)`);
+
     await page.evaluate(() => window.murokEditor.openUrl('/demo/map.dat'));
     const still = await page.evaluate(() => [...window.murokEditor.liveFrame()]);
     const scene = await page.evaluate(() => {

@@ -138,6 +138,7 @@ export class Core {
   state(): LevelState { return this.json('state'); }
   vocabulary(): Vocabulary { return this.json('vocabulary'); }
   analysis(): Finding[] { return this.json('analysis'); }
+  lightTickAfter(start: number, ms: number): number { return this.m._murok_edit_light_tick_after(start, ms); }
   bake(): boolean { return this.m._murok_edit_bake() !== 0; }
   sceneFrame(tick: number): { playing: boolean; x: number; y: number; angle: number; fade: number; subtitle: string } {
     return this.json('scene_frame', tick);

@@ -99,8 +99,33 @@ export function lightingPanel(editor: Editor, parent: HTMLElement): void {
     editor.report(editor.core.bake() ? 'Baked the lightmap from the static lights' : 'The lightmap is already baked');
     editor.levelChanged();
   });
+  // The light animation: a tick by hand, or played on the game's clock (the core's LightTickAfter).
+  const tick = document.createElement('input');
+  tick.type = 'number';
+  tick.id = 'lightTick';
+  tick.min = '1';
+  tick.value = String(editor.view.lightTick);
+  tick.title = 'Light animation tick';
+  tick.addEventListener('change', () => editor.setView({ lightTick: Math.max(1, Math.floor(Number(tick.value)) || 1) }));
+  let playing = 0;
+  const play = button('Play lights', 'playLights', () => {
+    if (playing) {
+      cancelAnimationFrame(playing);
+      playing = 0;
+      play.textContent = 'Play lights';
+      return;
+    }
+    const start = performance.now(), from = editor.view.lightTick;
+    const step = () => {
+      editor.setView({ lightTick: editor.core.lightTickAfter(from, performance.now() - start) });
+      tick.value = String(editor.view.lightTick);
+      playing = requestAnimationFrame(step);
+    };
+    play.textContent = 'Stop';
+    playing = requestAnimationFrame(step);
+  });
   const fields = document.createElement('div');
   fields.className = 'hint';
   fields.textContent = 'The lighting fields of the level are in the inspector (nothing selected).';
-  parent.append(mode, flashlight, bake, fields);
+  parent.append(mode, flashlight, bake, tick, play, fields);
 }
