@@ -46,4 +46,23 @@ TEST(FrameHash, IsStandardFnv1a64OfTheFrameBytes) {
   EXPECT_EQ(Hex(HeadlessFrameHash(black.data())), "156ed4086987e325");
 }
 
+// Four frames at once (the trace's batches) give each frame's own hash, for
+// any count and with pixels whose fourth byte is not 0.
+TEST(FrameHash, FramesHashedTogetherHashAsAlone) {
+  std::vector<std::vector<uint32_t>> frames(7, std::vector<uint32_t>(kScreenPixels));
+  uint32_t seed = 12345;
+  for (auto& f : frames)
+    for (uint32_t& p : f) {
+      seed = seed * 1664525u + 1013904223u;
+      p = (seed >> 8) | ((seed & 0x3F) == 0 ? 0x5A000000u : 0);
+    }
+  std::vector<const uint32_t*> pointers;
+  for (const auto& f : frames) pointers.push_back(f.data());
+  for (int count = 1; count <= 7; ++count) {
+    std::vector<uint64_t> hashes(static_cast<size_t>(count));
+    HeadlessFrameHashes(pointers.data(), count, hashes.data());
+    for (int i = 0; i < count; ++i) EXPECT_EQ(hashes[static_cast<size_t>(i)], HeadlessFrameHash(pointers[static_cast<size_t>(i)])) << count << " " << i;
+  }
+}
+
 }  // namespace

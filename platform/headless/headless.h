@@ -28,6 +28,9 @@ void HeadlessSetClock(uint32_t ticks);
 uint32_t HeadlessFramesPresented();
 const uint32_t* HeadlessPresentedFrame();  // the 320x240 pixels of the last presentation
 uint64_t HeadlessFrameHash(const uint32_t* pixels);  // FNV-1a 64 of a 320x240 frame's bytes
+// HeadlessFrameHash of up to four frames at once (hashes[i] of frames[i]): the
+// hash is one serial chain, and four independent chains share the time of one.
+void HeadlessFrameHashes(const uint32_t* const* frames, int count, uint64_t* hashes);
 int HeadlessSoundCallCount();
 const HeadlessSoundCall* HeadlessSoundCalls();
 void HeadlessClearSoundCalls();

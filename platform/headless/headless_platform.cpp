@@ -103,6 +103,39 @@ uint64_t HeadlessFrameHash(const uint32_t* pixels) {
   }
   return h;
 }
+
+void HeadlessFrameHashes(const uint32_t* const* frames, int count, uint64_t* hashes) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  constexpr uint64_t kPrimeSquared = kPrime * kPrime;
+  constexpr int kLanes = 4;
+  for (int first = 0; first < count; first += kLanes) {
+    const int n = count - first < kLanes ? count - first : kLanes;
+    // Missing lanes hash the first frame again; their results are dropped.
+    const uint8_t* bytes[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane)
+      bytes[lane] = reinterpret_cast<const uint8_t*>(frames[first + (lane < n ? lane : 0)]);
+    uint64_t h[kLanes];
+    for (uint64_t& lane : h) lane = 0xcbf29ce484222325ull;
+    // The same steps as HeadlessFrameHash, lane by lane: the processor runs
+    // the four chains side by side.
+    for (uint32_t i = 0; i < kScreenPixels * 4u; i += 4) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const uint8_t* b = bytes[lane] + i;
+        uint64_t x = h[lane];
+        x = (x ^ b[0]) * kPrime;
+        x = (x ^ b[1]) * kPrime;
+        if (b[3] == 0) {
+          x = (x ^ b[2]) * kPrimeSquared;
+        } else {
+          x = (x ^ b[2]) * kPrime;
+          x = (x ^ b[3]) * kPrime;
+        }
+        h[lane] = x;
+      }
+    }
+    for (int lane = 0; lane < n; ++lane) hashes[first + lane] = h[lane];
+  }
+}
 int HeadlessSoundCallCount() { return g.soundCount; }
 const HeadlessSoundCall* HeadlessSoundCalls() { return g.sounds; }
 void HeadlessClearSoundCalls() { g.soundCount = 0; }

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr size_t kFrameBytes = kScreenPixels * sizeof(uint32_t);
+// Frames are hashed four at a time (HeadlessFrameHashes): four chains cost
+// about what one does.
+constexpr size_t kBatch = 4;
 
 // A frame on its way out: its line without the hash and a copy of its pixels
 // for the hash (none when the frame is the one before it again, as in a
@@ -28,9 +31,16 @@ struct Slot {
   bool samePicture = false;
   bool pending = false;
   uint64_t hash = 0;
+};
+
+// Four neighbouring slots, hashed together once the last of them is filled
+// (or when the run ends).
+struct Batch {
+  Slot* slots[kBatch] = {};
+  bool started = false;
 #if MUROK_TRACE_HASH_THREADS
   std::binary_semaphore work{0};  // the runner handed the pixels over
-  std::binary_semaphore done{0};  // the hash is known
+  std::binary_semaphore done{0};  // the hashes are known
   std::thread hasher;
 #endif
 };
@@ -39,50 +49,80 @@ struct Writer {
   FILE* out = nullptr;
   bool closeAtEnd = false;
   GridHex grid;
-  size_t slotCount = 1;
+  size_t batchCount = 1;
   std::unique_ptr<Slot[]> slots;
-  size_t next = 0;          // the slot of the next frame, which is also the oldest pending one
+  std::unique_ptr<Batch[]> batches;
+  size_t next = 0;             // the slot of the next frame, which is also the oldest pending one
   Slot* lastCopied = nullptr;  // the slot whose pixels are those of the last frame
-  uint64_t lastHash = 0;    // the hash of the last line written
+  uint64_t lastHash = 0;       // the hash of the last line written
   bool stopping = false;
 };
 // Made once and never destroyed: its threads are joined by TraceFinish,
 // which every way out of the runner calls.
 Writer* gWriter = nullptr;
 
-#if MUROK_TRACE_HASH_THREADS
-// One hasher for each slot: enough to keep up with the engine on most machines,
-// while leaving cores to it and to whatever else runs.
-size_t HasherCount() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 8); }
+// The batch's frames that need a hash, hashed together.
+void HashBatch(Batch& b) {
+  const uint32_t* frames[kBatch];
+  uint64_t hashes[kBatch];
+  Slot* owners[kBatch];
+  int n = 0;
+  for (Slot* s : b.slots) {
+    if (!s->pending || s->samePicture) continue;
+    frames[n] = s->pixels.data();
+    owners[n++] = s;
+  }
+  HeadlessFrameHashes(frames, n, hashes);
+  for (int i = 0; i < n; ++i) owners[i]->hash = hashes[i];
+}
 
-void Hasher(Writer& w, Slot& s) {
+#if MUROK_TRACE_HASH_THREADS
+// One hasher for each batch: enough to keep up with the engine on most
+// machines, while leaving cores to it and to whatever else runs.
+size_t BatchCount() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 4, 1, 4); }
+
+void Hasher(Writer& w, Batch& b) {
   for (;;) {
-    s.work.acquire();
+    b.work.acquire();
     if (w.stopping) return;
-    s.hash = HeadlessFrameHash(s.pixels.data());
-    s.done.release();
+    HashBatch(b);
+    b.done.release();
   }
 }
 
-void StartHash(Slot& s) { s.work.release(); }
-void AwaitHash(Slot& s) { s.done.acquire(); }
+void StartBatch(Batch& b) {
+  b.started = true;
+  b.work.release();
+}
+void AwaitBatch(Batch& b) {
+  if (!b.started) return;
+  b.done.acquire();
+  b.started = false;
+}
 #else
-void StartHash(Slot& s) { s.hash = HeadlessFrameHash(s.pixels.data()); }
-void AwaitHash(Slot&) {}
+void StartBatch(Batch& b) {
+  b.started = true;
+  HashBatch(b);
+}
+void AwaitBatch(Batch& b) { b.started = false; }
 #endif
 
-// Writes the slot's line once its hash is known.
-void Emit(Writer& w, Slot& s) {
-  if (!s.pending) return;
-  if (s.samePicture) {
-    s.hash = w.lastHash;
-  } else {
-    AwaitHash(s);
+// Writes the batch's lines in order once their hashes are known, and frees its slots.
+void FlushBatch(Writer& w, size_t batch) {
+  Batch& b = w.batches[batch];
+  bool pending = false;
+  for (Slot* s : b.slots) pending = pending || s->pending;
+  if (!pending) return;
+  if (!b.started) StartBatch(b);  // the end of the run: a batch not yet full
+  AwaitBatch(b);
+  for (Slot* s : b.slots) {
+    if (!s->pending) continue;
+    if (s->samePicture) s->hash = w.lastHash;
+    const size_t length = AppendTraceHash(s->line.data(), s->length, s->hash);
+    std::fwrite(s->line.data(), 1, length, w.out);
+    w.lastHash = s->hash;
+    s->pending = false;
   }
-  const size_t length = AppendTraceHash(s.line.data(), s.length, s.hash);
-  std::fwrite(s.line.data(), 1, length, w.out);
-  w.lastHash = s.hash;
-  s.pending = false;
 }
 
 }  // namespace
@@ -93,19 +133,23 @@ void TraceStart(FILE* out, bool closeAtEnd) {
   w.out = out;
   w.closeAtEnd = closeAtEnd;
 #if MUROK_TRACE_HASH_THREADS
-  w.slotCount = HasherCount();
+  w.batchCount = BatchCount();
 #endif
-  w.slots = std::make_unique<Slot[]>(w.slotCount);
+  w.slots = std::make_unique<Slot[]>(w.batchCount * kBatch);
+  w.batches = std::make_unique<Batch[]>(w.batchCount);
+  for (size_t i = 0; i < w.batchCount * kBatch; ++i) w.batches[i / kBatch].slots[i % kBatch] = &w.slots[i];
 #if MUROK_TRACE_HASH_THREADS
-  for (size_t i = 0; i < w.slotCount; ++i) w.slots[i].hasher = std::thread(Hasher, std::ref(w), std::ref(w.slots[i]));
+  for (size_t i = 0; i < w.batchCount; ++i) w.batches[i].hasher = std::thread(Hasher, std::ref(w), std::ref(w.batches[i]));
 #endif
 }
 
 void TraceFrame(uint32_t frame) {
   if (!gWriter || !gWriter->out) return;
   Writer& w = *gWriter;
-  Slot& s = w.slots[w.next];
-  Emit(w, s);  // the frame that had this slot before
+  const size_t index = w.next;
+  Slot& s = w.slots[index];
+  // The batch's frames of the round before go out first, in order.
+  if (index % kBatch == 0) FlushBatch(w, index / kBatch);
   s.length = FormatTraceLine(s.line.data(), frame, w.grid);
   const uint32_t* picture = HeadlessPresentedFrame();
   s.samePicture = w.lastCopied != nullptr && std::memcmp(w.lastCopied->pixels.data(), picture, kFrameBytes) == 0;
@@ -113,21 +157,24 @@ void TraceFrame(uint32_t frame) {
   if (!s.samePicture) {
     std::memcpy(s.pixels.data(), picture, kFrameBytes);
     w.lastCopied = &s;
-    StartHash(s);
   }
-  w.next = (w.next + 1) % w.slotCount;
-  if (w.slotCount == 1) Emit(w, s);
+  if (index % kBatch == kBatch - 1) StartBatch(w.batches[index / kBatch]);
+  w.next = (index + 1) % (w.batchCount * kBatch);
 }
 
 void TraceFinish() {
   if (!gWriter || !gWriter->out) return;
   Writer& w = *gWriter;
-  for (size_t i = 0; i < w.slotCount; ++i) Emit(w, w.slots[(w.next + i) % w.slotCount]);
+  // The oldest batch first: the next frame's own when it starts a batch (that
+  // batch still holds the round before), else the one after it.
+  const size_t current = w.next / kBatch;
+  const size_t first = w.next % kBatch == 0 ? current : (current + 1) % w.batchCount;
+  for (size_t k = 0; k < w.batchCount; ++k) FlushBatch(w, (first + k) % w.batchCount);
 #if MUROK_TRACE_HASH_THREADS
   w.stopping = true;
-  for (size_t i = 0; i < w.slotCount; ++i) {
-    w.slots[i].work.release();
-    w.slots[i].hasher.join();
+  for (size_t i = 0; i < w.batchCount; ++i) {
+    w.batches[i].work.release();
+    w.batches[i].hasher.join();
   }
 #endif
   std::fflush(w.out);
