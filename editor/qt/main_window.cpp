@@ -86,7 +86,12 @@ MainWindow::MainWindow(Options options, QWidget* parent) : QMainWindow(parent), 
   map_->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The autosave listens to the document, which goes with the model before
+  // the window's children are deleted.
+  delete autosave_;
+  autosave_ = nullptr;
+}
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
