@@ -78,16 +78,9 @@ void MakeHostile(Kind kind, const std::string& path, const std::vector<uint8_t>&
     case Kind::kFolder:
       fs::create_directory(path);
       break;
-    case Kind::kSocket: {
-      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      ASSERT_LT(path.size(), sizeof address.sun_path);
-      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-      ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-      ASSERT_EQ(listen(fd, 1), 0);  // a listening socket: a connect would succeed
-      break;                        // the descriptor stays open until the test ends
-    }
+    case Kind::kSocket:
+      ASSERT_TRUE(MakeListeningSocket(path));
+      break;
     case Kind::kDanglingLink:
       fs::create_symlink("nowhere/none.bin", path);
       break;

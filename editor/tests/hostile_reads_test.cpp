@@ -3,12 +3,9 @@
 // FIFO, a folder, a socket or a device is refused at once, and a file
 // larger than its format allows is refused before it is read.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +14,7 @@
 #include "editor/core/texture_bank.h"
 #include "editor/core/texture_slots.h"
 #include "editor_test_support.h"
+#include "support/test_support.h"
 
 namespace {
 using namespace editor;
@@ -36,7 +34,6 @@ const struct {
     {Kind::kHuge, "2 GiB sparse file", "is larger than"},
 };
 
-// The descriptor of a socket stays open until the test ends.
 void Make(Kind kind, const std::string& path) {
   fs::create_directories(fs::path(path).parent_path());
   switch (kind) {
@@ -46,15 +43,9 @@ void Make(Kind kind, const std::string& path) {
     case Kind::kFolder:
       fs::create_directory(path);
       break;
-    case Kind::kSocket: {
-      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      ASSERT_LT(path.size(), sizeof address.sun_path);
-      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-      ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    case Kind::kSocket:
+      ASSERT_TRUE(MakeListeningSocket(path));
       break;
-    }
     case Kind::kLinkToDevZero:
       fs::create_symlink("/dev/zero", path);
       break;

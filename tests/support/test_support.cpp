@@ -1,8 +1,11 @@
 #include "support/test_support.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,3 +47,12 @@ std::vector<uint8_t> ScopedWorkDir::ReadFile(const std::string& relative) const 
 void BootEngineForTest() { BootHeadlessEngine("murok"); }
 
 uint64_t FrameHash(const uint32_t* pixels) { return HeadlessFrameHash(pixels); }
+
+bool MakeListeningSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+}

@@ -28,3 +28,7 @@ void BootEngineForTest();
 
 // FNV-1a 64-bit of the frame buffer bytes, the hash of the headless trace.
 uint64_t FrameHash(const uint32_t* pixels);
+
+// Binds a listening Unix socket at path (a connect to it would succeed); its
+// descriptor stays open until the process ends. False when that fails.
+bool MakeListeningSocket(const std::string& path);

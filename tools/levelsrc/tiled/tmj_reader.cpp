@@ -26,15 +26,17 @@ bool ParseJson(const std::vector<uint8_t>& bytes, const std::string& path, json&
   return true;
 }
 
-bool LoadJson(const std::string& path, json& doc, std::string& error) {
-  // Through the tools' safe read: a FIFO or a device named by a map never blocks.
-  std::vector<uint8_t> bytes;
+// Through the tools' safe read: a FIFO or a device named by a map never blocks.
+bool ReadJsonBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::string readError;
-  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
-    error = "cannot read " + path + ": it " + readError;
-    return false;
-  }
-  return ParseJson(bytes, path, doc, error);
+  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) == ReadOutcome::kRead) return true;
+  error = "cannot read " + path + ": it " + readError;
+  return false;
+}
+
+bool LoadJson(const std::string& path, json& doc, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return ReadJsonBytes(path, bytes, error) && ParseJson(bytes, path, doc, error);
 }
 
 std::string Text(const json& v) {
@@ -142,12 +144,7 @@ bool ReadTsjFile(const std::string& path, TiledTileset& tileset, std::string& er
 
 bool ReadTmj(const std::string& path, TiledMap& map, std::string& error) {
   std::vector<uint8_t> bytes;
-  std::string readError;
-  if (ReadInputFile(path, kMaxTextFileBytes, bytes, readError) != ReadOutcome::kRead) {
-    error = "cannot read " + path + ": it " + readError;
-    return false;
-  }
-  return ParseTmj(bytes, path, map, error);
+  return ReadJsonBytes(path, bytes, error) && ParseTmj(bytes, path, map, error);
 }
 
 bool ParseTmj(const std::vector<uint8_t>& bytes, const std::string& path, TiledMap& map, std::string& error) try {
