@@ -147,13 +147,27 @@ TEST(GoldenRuns, BuiltInLevelModernRules) {
                  false);
 }
 
-// The demo episode as the build makes it, with its texture pack and sounds.
-// Changes of the demo levels or the HUD texts are meant to rewrite this one.
+// The demo episode with the build's texture pack and sounds: under classic
+// rules its level files as they were before the demo was tuned for the
+// modern rules (tests/golden/classic-demo), so that the classic run stays
+// as it was; under modern rules the demo as the build makes it. Changes of
+// the demo levels are meant to rewrite demo-modern, HUD texts both.
+void CopyDemoPackAndSounds(const ScopedWorkDir& dir) {
+  namespace fs = std::filesystem;
+  const std::string built = std::string(MUROK_DEMO_GAME_DIR) + "/assets";
+  fs::create_directories(dir.path() + "/assets/textures");
+  fs::copy_file(built + "/textures/texturepack.bin", dir.path() + "/assets/textures/texturepack.bin");
+  fs::copy(built + "/sounds", dir.path() + "/assets/sounds", fs::copy_options::recursive);
+  for (const char* name : {"map.dat", "depot.dat", "labs.dat", "tower.dat"})
+    fs::copy_file(kGoldenDir + "/classic-demo/assets/" + name, dir.path() + "/assets/" + name);
+}
+
 TEST(GoldenRuns, DemoEpisode) {
   if (!std::filesystem::exists(std::string(MUROK_DEMO_GAME_DIR) + "/assets/map.dat"))
     GTEST_SKIP() << "the demo episode is not built in " << MUROK_DEMO_GAME_DIR;
-  // The demo's project file turns the modern rules on; this run holds the classic ones.
-  CheckGoldenRun("demo", MUROK_DEMO_GAME_DIR, "demo.txt", 900, {"map.dat", "classic"});
+  ScopedWorkDir dir;
+  CopyDemoPackAndSounds(dir);
+  CheckGoldenRun("demo", dir.path(), "demo.txt", 900);
 }
 
 TEST(GoldenRuns, DemoEpisodeModernRules) {
