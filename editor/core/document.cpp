@@ -52,10 +52,27 @@ bool Document::Apply(const std::string& name, const Edit& edit, int mergeKey) {
   return true;
 }
 
+void Document::ApplyOutside(const std::string& name, std::function<void()> run, std::function<void()> undo) {
+  steps_.resize(index_);
+  if (cleanIndex_ != SIZE_MAX && cleanIndex_ > index_) cleanIndex_ = SIZE_MAX;
+  steps_.push_back(Step{name, level_, level_, 0, run, std::move(undo)});
+  ++index_;
+  if (steps_.size() > kHistoryLimit) {
+    steps_.erase(steps_.begin());
+    --index_;
+    cleanIndex_ = cleanIndex_ == 0 || cleanIndex_ == SIZE_MAX ? SIZE_MAX : cleanIndex_ - 1;
+  }
+  mergeOpen_ = false;
+  run();
+  ++revision_;
+  Notify(kFileChanged | kHistoryChanged);
+}
+
 bool Document::Undo() {
   if (!CanUndo()) return false;
   mergeOpen_ = false;
   --index_;
+  if (steps_[index_].undoOutside) steps_[index_].undoOutside();
   level_ = steps_[index_].before;
   ++revision_;
   Notify(kLevelChanged | kFileChanged | kHistoryChanged);
@@ -65,6 +82,7 @@ bool Document::Undo() {
 bool Document::Redo() {
   if (!CanRedo()) return false;
   mergeOpen_ = false;
+  if (steps_[index_].redoOutside) steps_[index_].redoOutside();
   level_ = steps_[index_].after;
   ++index_;
   ++revision_;

@@ -41,6 +41,10 @@ class Document {
   // nothing. A non-zero mergeKey joins the step to the previous one while
   // that has the same key and no EndMerge came between.
   bool Apply(const std::string& name, const Edit& edit, int mergeKey = 0);
+  // A step of something the document does not hold (a texture imported into
+  // the level's pack): run does it now and again at redo, undo takes it back;
+  // the level stays as it is, the history and the unsaved mark follow.
+  void ApplyOutside(const std::string& name, std::function<void()> run, std::function<void()> undo);
   // Closes the open merge (the end of a drag).
   void EndMerge() { mergeOpen_ = false; }
   // The level before the step that an edit with mergeKey would join (the
@@ -80,6 +84,7 @@ class Document {
     std::string name;
     LevelData before, after;
     int mergeKey = 0;
+    std::function<void()> redoOutside, undoOutside;  // steps of ApplyOutside
   };
   void Reset(LevelData level, std::string path);
   void Notify(unsigned flags);

@@ -214,11 +214,22 @@ bool TextureDock::importImage(int slot, const QString& file) {
     return false;
   }
   std::string error;
-  if (!slots_.Import(slot, TextureFromImage(image), error)) {
+  TextureSlots imported = slots_;
+  if (!imported.Import(slot, TextureFromImage(image), error)) {
     lastError_ = QFileInfo(file).fileName() + ": " + QString::fromStdString(error);
     return false;
   }
-  pushToViews();
+  // A step of the history like any edit: undo gives the slots back as they were.
+  const TextureSlots before = slots_;
+  model_->document().ApplyOutside(QString("Import %1 into texture slot %2").arg(QFileInfo(file).fileName()).arg(slot).toStdString(),
+                                  [this, imported] {
+                                    slots_ = imported;
+                                    pushToViews();
+                                  },
+                                  [this, before] {
+                                    slots_ = before;
+                                    pushToViews();
+                                  });
   model_->report(QString("Slot %1 now holds %2").arg(slot).arg(QFileInfo(file).fileName()));
   return true;
 }

@@ -26,6 +26,7 @@
 #include "editor/qt/main_window.h"
 #include "editor/qt/map_view.h"
 #include "editor/qt/scene_dock.h"
+#include "editor/qt/texture_dock.h"
 #include "qt_support/qt_test_main.h"
 
 using namespace editor;
@@ -221,6 +222,26 @@ class AuthorTripsTest : public QObject {
     timeline->setValue(0);
     QTest::mouseClick(timeline, Qt::LeftButton, Qt::NoModifier, QPoint(timeline->width() * 3 / 4, timeline->height() / 2));
     QVERIFY2(timeline->value() > timeline->maximum() / 2, qPrintable(QString::number(timeline->value())));
+  }
+
+  void textureImportIsAStepOfTheHistoryAndSetsTheUnsavedMark() {
+    QTemporaryDir dir;
+    Window w;
+    QVERIFY(w.window->saveFileAs(dir.filePath("level.dat")));
+    QImage art(128, 128, QImage::Format_RGB32);
+    art.fill(QColor(200, 30, 60));
+    QVERIFY(art.save(dir.filePath("art.png")));
+    const TextureSlots before = w.docks.textures->textureSlots();
+    QVERIFY2(w.docks.textures->importImage(3, dir.filePath("art.png")), qPrintable(w.docks.textures->lastError()));
+    QVERIFY(w.window->isWindowModified());
+    QCOMPARE(w.window->action("undo")->text(), QString("&Undo Import art.png into texture slot 3"));
+    const TextureSlots imported = w.docks.textures->textureSlots();
+    QVERIFY(!(imported.Slot(3).pixels == before.Slot(3).pixels));
+    w.window->action("undo")->trigger();
+    QVERIFY(w.docks.textures->textureSlots().Slot(3).pixels == before.Slot(3).pixels);
+    QVERIFY(!w.window->isWindowModified());
+    w.window->action("redo")->trigger();
+    QVERIFY(w.docks.textures->textureSlots().Slot(3).pixels == imported.Slot(3).pixels);
   }
 
   void dragEndingWhereItBeganLeavesNoStep() {
