@@ -91,19 +91,31 @@ void AnalysisDock::refresh() {
   AnalysisOptions options;
   options.levelPath = model_->document().path();
   findings_ = AnalyseLevel(model_->level(), options);
+  // The checks stop at a rejection: the warnings of the last level the game
+  // accepted stay in the list (marked), so that they do not vanish meanwhile.
+  const bool rejected = HasErrors(findings_);
+  const size_t ownFindings = findings_.size();
+  if (rejected) findings_.insert(findings_.end(), acceptedWarnings_.begin(), acceptedWarnings_.end());
+  else acceptedWarnings_ = findings_;
   list_->clear();
   int errors = 0;
-  for (const LevelFinding& f : findings_) {
+  for (size_t i = 0; i < findings_.size(); ++i) {
+    const LevelFinding& f = findings_[i];
     const bool error = f.severity == FindingSeverity::kError;
     errors += error;
-    auto* item = new QListWidgetItem(QString(error ? "The game rejects the level: " : "") + QString::fromStdString(f.message));
+    const QString before = i >= ownFindings ? "(before the change the game rejects) " : "";
+    auto* item = new QListWidgetItem(QString(error ? "The game rejects the level: " : "") + before + QString::fromStdString(f.message));
     item->setIcon(style()->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning));
+    if (i >= ownFindings) item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     list_->addItem(item);
   }
   if (findings_.empty())
     summary_->setText("No problems found: the game accepts the level.");
   else if (errors)
-    summary_->setText("The game would not load this level.");
+    summary_->setText(findings_.size() > ownFindings
+                          ? QString("The game would not load this level. The %1 warnings of the level before it are kept below.")
+                                .arg(findings_.size() - ownFindings)
+                          : QString("The game would not load this level."));
   else
     summary_->setText(QString("The game accepts the level; %1 %2.").arg(findings_.size()).arg(findings_.size() == 1 ? "warning" : "warnings"));
   emit refreshed();

@@ -34,6 +34,7 @@ class AnalysisDock : public QDockWidget {
   QLabel* summary_;
   QTimer pending_;
   std::vector<LevelFinding> findings_;
+  std::vector<LevelFinding> acceptedWarnings_;  // of the last level the game accepted
 };
 
 // Where the camera goes to look at a cell: the cell itself when it is open,

@@ -244,6 +244,19 @@ class AuthorTripsTest : public QObject {
     QVERIFY(w.docks.textures->textureSlots().Slot(3).pixels == imported.Slot(3).pixels);
   }
 
+  void warningsStayWhileTheLevelIsRejected() {
+    Window w;
+    auto* list = w.find<QListWidget>("analysisList");
+    ObjectRef placed;
+    std::string error;
+    QVERIFY(PlaceEntity(w.model().document(), 1, 20 * 64 + 32, 10, &placed, &error));  // in the border wall
+    QTRY_COMPARE(list->count(), 1);
+    QVERIFY(SetStart(w.model().document(), 0, 0, 0));  // the game rejects this
+    QTRY_VERIFY(list->count() >= 1 && list->item(0)->text().startsWith("The game rejects the level: start"));
+    QCOMPARE(list->count(), 2);
+    QVERIFY2(list->item(1)->text().contains("inside cell (20, 0)"), qPrintable(list->item(1)->text()));
+  }
+
   void dragEndingWhereItBeganLeavesNoStep() {
     Window w;
     std::string error;
