@@ -141,8 +141,11 @@ void SampleInput() {
 
   // Level tests, also while paused: with several keys held the last one wins.
   const GameSettings& s = gEngine.settings;
-  // Modern rules: the digits of the open pause menu choose an item, not a weapon.
-  const bool menuDigits = ModernRules() && in.paused != 0;
+  // Modern rules: the digits of the open pause menu choose an item, not a
+  // weapon, also while the digit that closed the menu is still held.
+  if (ModernRules() && in.paused == 0 && !(Held(kVk1) || Held(kVk2) || Held(kVk3) || Held(kVk4) || Held(kVk5)))
+    in.menuHeld = 0;
+  const bool menuDigits = ModernRules() && (in.paused != 0 || in.menuHeld != 0);
   if (s.weaponsEnabled == 1 && s.weaponsShown != 0 && !menuDigits) {
     if (Held(kVk1)) gEngine.stats.weapon = 0;
     if (Held(kVk2)) gEngine.stats.weapon = 1;

@@ -80,6 +80,8 @@ int ChooseTarget(const WeaponRow& row) {
     int32_t u = static_cast<int32_t>(static_cast<uint32_t>(WideMul16(dx, sv)) +
                                      static_cast<uint32_t>(WideMul16(dy, cv)));
     if (ModernRules()) {
+      // A barrel is never taken at point-blank: its blast would reach the player.
+      if (v <= kNearestTargetDepth && kind != kKindEnemy) continue;
       if (!InModernAim(u, v, rec.scale, row.range, wallDepth)) continue;
       if (v < 0) v = 0;  // point-blank counts as nearest
     } else {

@@ -97,6 +97,10 @@ TEST_F(ModernRulesTest, AimTakesWhatTheCrosshairCoversForEachWeapon) {
       {"beyond the knife's reach", 0, 100, 0, 100000, false, false},
       {"behind the player", 1, -60, 0, 100000, false, false},
   };
+  const Case barrels[] = {
+      {"a barrel beside the centre", 1, 100, 28, 100000, true, false},
+      {"a barrel at point-blank", 1, 3, 10, 100000, false, false},  // its blast would hurt the player
+  };
   for (const Case& c : cases) {
     for (int32_t rules : {kRulesModern, kRulesClassic}) {
       SCOPED_TRACE(std::string(c.what) + ", weapon " + std::to_string(c.weapon) +
@@ -109,6 +113,17 @@ TEST_F(ModernRulesTest, AimTakesWhatTheCrosshairCoversForEachWeapon) {
       Fire(c.weapon);
       const bool hit = gEngine.entityState.health[e] != 100;
       EXPECT_EQ(hit, rules == kRulesModern ? c.modernHit : c.classicHit);
+    }
+  }
+  for (const Case& c : barrels) {
+    for (int32_t rules : {kRulesModern, kRulesClassic}) {
+      SCOPED_TRACE(std::string(c.what) + (rules == kRulesModern ? ", modern" : ", classic"));
+      gEngine.settings.rules = rules;
+      OpenField();
+      const int b = Add(kPx + c.depth, kPy + c.lateral, 11);
+      gEngine.stats.ammo = 50;
+      Fire(c.weapon);
+      EXPECT_EQ(gEngine.entities.records[b].texture == 0, rules == kRulesModern ? c.modernHit : c.classicHit);
     }
   }
 }
@@ -218,6 +233,8 @@ TEST_F(ModernRulesTest, PauseMenuDigitsKeepTheWeapon) {
     Keys({});
     Keys({kVk1});  // item 1: continue
     EXPECT_EQ(gEngine.input.paused, 0);
+    EXPECT_EQ(gEngine.stats.weapon, rules == kRulesModern ? 1 : 0);
+    Keys({kVk1});  // still held in the next frame, the menu closed
     EXPECT_EQ(gEngine.stats.weapon, rules == kRulesModern ? 1 : 0);
     Keys({});
     Keys({kVk3});  // out of the menu the digits choose weapons
