@@ -203,6 +203,25 @@ class RecoveryTest : public QObject {
     QCOMPARE(firstAsked.questions.size(), 1);
   }
 
+  // A file that cannot be opened at the start (a desktop double-click has no
+  // terminal): the window shows, a dialog says why, and a new level is there.
+  void aFileThatCannotBeOpenedAtTheStartIsSaidInTheWindow() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("broken.dat");
+    WriteBytes(bad, {'M', 'R', 'L', 'V', 1, 2, 3});
+    MainWindow::Options options;
+    options.startEngine = false;
+    MainWindow window(options);
+    QString shown;
+    window.setErrorSink([&shown](const QString&, const QString& text) { shown = text; });
+    window.setQuestionPrompt([](MainWindow::Question, const QString&) { return false; });
+    QVERIFY(!window.isVisible());
+    QVERIFY(!window.startWith(bad));
+    QVERIFY(window.isVisible());
+    QVERIFY2(shown.startsWith(bad + ": "), qPrintable(shown));
+    QVERIFY(window.model().document().path().empty());
+  }
+
   void unchangedDocumentOffersToReloadAChangedFile() {
     QTemporaryDir dir;
     const QString level = MakeLevel(dir, "watched.dat");
