@@ -8,6 +8,7 @@
 #include "app/input_state.h"
 #include "app/launch_options_state.h"
 #include "app/level_watch_state.h"
+#include "app/saved_game_state.h"
 #include "app/screen_geometry.h"
 #include "app/shell_state.h"
 #include "game/entities_state.h"
@@ -57,6 +58,7 @@ struct EngineState {
   MessageState message;
   PreviewLink preview;
   LevelWatchState levelWatch;
+  SaveBuffers saves;
   FrameBuffer frame = {};
 };
 

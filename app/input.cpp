@@ -89,6 +89,7 @@ void SampleInput() {
   in.run = 0;
   in.use = in.screenshotRequest = in.sceneRequest = in.skipRequest = in.fire = in.restart = 0;
   in.menuRestart = 0;
+  in.saveRequest = in.loadRequest = 0;
 
   // Without the foreground only the latches of the one-frame requests are
   // forgotten; the toggle latches keep their state, so a toggle key still
@@ -96,6 +97,7 @@ void SampleInput() {
   if (PlatformForegroundWindow() != gEngine.shell.window) {
     in.useHeld = in.minimapHeld = in.screenshotHeld = in.sceneHeld = in.skipHeld = 0;
     in.fireHeld = in.restartHeld = 0;
+    in.saveHeld = in.loadHeld = 0;
     return;
   }
 
@@ -116,6 +118,9 @@ void SampleInput() {
   if (Edge(Held(kVkR), in.restartHeld)) in.restart = 1;
 
   if (Edge(Held(kVkF1, kVkH), in.hudHeld)) ToggleInfoHud();
+  // Saving and loading act at the end of the frame, also while paused or in a scene.
+  if (Edge(Held(kVkF5), in.saveHeld)) in.saveRequest = 1;
+  if (Edge(Held(kVkF9), in.loadHeld)) in.loadRequest = 1;
 
   LightState& light = gEngine.light;
   if (Edge(Held(kVkF), in.flashlightHeld)) {

@@ -30,5 +30,9 @@ struct InputState {
   uint8_t menuHeld = 0;
   uint8_t flashlightHeld = 0;
   uint8_t lightingHeld = 0;
+  uint8_t saveRequest = 0;  // F5 this frame: the game is saved at the end of the frame
+  uint8_t saveHeld = 0;
+  uint8_t loadRequest = 0;  // F9 this frame: the quick save is loaded at the end of the frame
+  uint8_t loadHeld = 0;
   int32_t paused = 0;
 };

@@ -7,6 +7,7 @@
 #include "app/launch_options.h"
 #include "app/level_start.h"
 #include "app/level_watch.h"
+#include "app/saved_game.h"
 #include "app/screenshot.h"
 #include "app/textures_in_use.h"
 #include "game/entities.h"
@@ -121,4 +122,16 @@ void RunFrame() {
   InputState& in = e.input;
   in.forward = in.back = in.strafeLeft = in.strafeRight = 0;
   in.turnLeft = in.turnRight = in.use = in.fire = in.restart = 0;
+  shell.frameCount += 1;
+
+  // Between two frames the state is whole: a save taken here, or loaded
+  // here, continues with the next frame as if nothing had happened.
+  if (in.saveRequest != 0) {
+    in.saveRequest = 0;
+    QuickSave();
+  }
+  if (in.loadRequest != 0) {
+    in.loadRequest = 0;
+    QuickLoad();
+  }
 }

@@ -15,5 +15,6 @@ struct ShellState {
   int32_t framesThisSecond = 0;
   uint32_t fpsTimerTick = 0;
   int32_t fps = 60;
+  uint32_t frameCount = 0;  // frames run since start-up (a loaded save continues its count)
   FrameBitmapInfo presentHeader = {40, kScreenWidth, -kScreenHeight, 1, 32, 0, 0, 0, 0, 0, 0, {0}};
 };

@@ -69,6 +69,8 @@ PlatformHandle PlatformOpenFileForReading(const char* path) {
   return kNoHandle;
 }
 
+PlatformHandle PlatformOpenPlainFileForReading(const char* path) { return PlatformOpenFileForReading(path); }
+int PlatformCreateFolder(const char*) { return 1; }
 PlatformHandle PlatformCreateNewFile(const char*) { return &gWriteToken; }
 int PlatformReplaceFile(const char*, const char*) { return 1; }
 int PlatformDeleteFile(const char*) { return 1; }

@@ -59,6 +59,12 @@ void PlatformTimeEndPeriod(uint32_t milliseconds);    // timeEndPeriod
 // NUL, COM0-9 and LPT0-9 with any extension), a socket or a folder opens as a
 // missing file, at once.
 PlatformHandle PlatformOpenFileForReading(const char* path);
+// PlatformOpenFileForReading with FILE_FLAG_OPEN_REPARSE_POINT, refusing a
+// reparse point: a link (a symbolic link, a junction) opens as a missing
+// file too. For files the game itself writes and reads back (saved games).
+PlatformHandle PlatformOpenPlainFileForReading(const char* path);
+// CreateDirectoryA(path, NULL): non-zero when the folder was made.
+int PlatformCreateFolder(const char* path);
 // CreateFileA(GENERIC_WRITE, no sharing, CREATE_NEW, FILE_ATTRIBUTE_NORMAL):
 // fails when the name exists in any form, a link included.
 PlatformHandle PlatformCreateNewFile(const char* path);

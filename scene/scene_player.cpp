@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr uint32_t kSceneSoundFlags = kSndFilename | kSndAsync | kSndNoDefault;
+constexpr uint32_t kSceneLoopSoundFlags = kSceneSoundFlags | kSndLoop;
+
 // Position along a timed change; the product is wide so long moves cannot overflow.
 int32_t Interpolate(int32_t from, int32_t to, int32_t elapsed, int32_t frames) {
   return from + static_cast<int32_t>(static_cast<int64_t>(to - from) * elapsed / frames);
@@ -78,6 +81,21 @@ void StopScene() {
   // The cell where the scene leaves the player must not fire its portal.
   e.transition.lastCell = (e.player.y >> 6) * 32 + (e.player.x >> 6);
   PlatformPlaySound(nullptr, 0);
+}
+
+void ResumeSceneSound() {
+  const SceneState& s = gEngine.scene;
+  PlatformPlaySound(nullptr, 0);
+  if (s.playing == 0) return;
+  // The last sound event already run decides what plays now.
+  const int32_t count = s.nextEvent < kMaxSceneEvents ? s.nextEvent : kMaxSceneEvents;
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const SceneEvent& ev = gEngine.sceneTables.events[i];
+    if (ev.opcode != kScenePlaySound) continue;
+    if (ev.a1 != kSceneStopSound && ev.flag == 1 && s.soundPath[0] != 0)
+      PlatformPlaySound(s.soundPath, kSceneLoopSoundFlags);
+    return;
+  }
 }
 
 void TickScene() {
@@ -159,7 +177,7 @@ void TickScene() {
           PlatformPlaySound(nullptr, 0);
         } else {
           BuildSoundPath(ev.a1);
-          PlatformPlaySound(s.soundPath, kSndFilename | kSndAsync | kSndNoDefault | (ev.flag == 1 ? kSndLoop : 0));
+          PlatformPlaySound(s.soundPath, ev.flag == 1 ? kSceneLoopSoundFlags : kSceneSoundFlags);
         }
         break;
       case kSceneFade:

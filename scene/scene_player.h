@@ -14,3 +14,6 @@ void StartScene();
 void CancelSceneAutostart();
 void StopScene();
 void TickScene();
+// After a saved game is loaded: silences what plays and starts the scene's
+// looping sound again when the scene was playing one.
+void ResumeSceneSound();

@@ -274,24 +274,28 @@ int CheckLighting(const LightingHeader* h, const LightRecord* lights, uint32_t L
     Reason(report).Text("header: light count above ").Number(kMaxLevelLights);
     return 0;
   }
-  const uint32_t positions = FieldRange(kFieldWorldPosition).max + 1;
-  for (uint32_t i = 0; i < L; ++i) {
-    const LightRecord& l = lights[i];
-    auto start = [&] { return RecordReason(report, "light", i); };
-    if (!InFieldRange(kFieldWorldPosition, l.x)) start().Text("x not below ").Number(positions);
-    else if (!InFieldRange(kFieldWorldPosition, l.y)) start().Text("y not below ").Number(positions);
-    else if (!InFieldRange(kFieldLightRadius, l.radius)) Outside(start(), "radius", kFieldLightRadius);
-    else if (!InFieldRange(kFieldLightIntensity, l.baseIntensity)) Above(start(), "base intensity", kFieldLightIntensity);
-    else if (!InFieldRange(kFieldLightIntensity, l.currentIntensity))
-      Above(start(), "current intensity", kFieldLightIntensity);
-    else if (!IsLightTypeOfLevelFiles(l.type))
-      Alternatives(start().Text("type is not "), kLightFadeOut + 2, [](uint32_t t) { return IsLightTypeOfLevelFiles(t); });
-    else if (!InFieldRange(kFieldLightFlags, l.flags)) Above(start(), "flags", kFieldLightFlags);
-    else if (!InFieldRange(kFieldLightColour, l.colour)) start().Text("colour above ").Hex(FieldRange(kFieldLightColour).max);
-    else continue;
-    return 0;
-  }
+  for (uint32_t i = 0; i < L; ++i)
+    if (!CheckLightRecord(lights[i], "light", i, 0, report)) return 0;
   return 1;
+}
+
+int CheckLightRecord(const LightRecord& l, const char* section, uint32_t index, int gameTypes,
+                     LevelLoadReport* report) {
+  const uint32_t positions = FieldRange(kFieldWorldPosition).max + 1;
+  auto start = [&] { return RecordReason(report, section, index); };
+  auto allowed = [gameTypes](uint32_t t) { return gameTypes ? FindLightType(t) != nullptr : IsLightTypeOfLevelFiles(t); };
+  if (!InFieldRange(kFieldWorldPosition, l.x)) start().Text("x not below ").Number(positions);
+  else if (!InFieldRange(kFieldWorldPosition, l.y)) start().Text("y not below ").Number(positions);
+  else if (!InFieldRange(kFieldLightRadius, l.radius)) Outside(start(), "radius", kFieldLightRadius);
+  else if (!InFieldRange(kFieldLightIntensity, l.baseIntensity)) Above(start(), "base intensity", kFieldLightIntensity);
+  else if (!InFieldRange(kFieldLightIntensity, l.currentIntensity))
+    Above(start(), "current intensity", kFieldLightIntensity);
+  else if (!allowed(l.type))
+    Alternatives(start().Text("type is not "), kLightFadeOut + 2, allowed);
+  else if (!InFieldRange(kFieldLightFlags, l.flags)) Above(start(), "flags", kFieldLightFlags);
+  else if (!InFieldRange(kFieldLightColour, l.colour)) start().Text("colour above ").Hex(FieldRange(kFieldLightColour).max);
+  else return 1;
+  return 0;
 }
 
 int CheckLightmap(const uint32_t* lightmap, LevelLoadReport* report) {

@@ -38,6 +38,10 @@ const char* FileNameProblem(const char* field, int fieldSize, const char* ext);
 int CheckSceneData(uint32_t S, uint32_t T, uint32_t flags, const SceneEvent* events, const SceneText* texts,
                    const uint8_t* map, uint32_t P, LevelLoadReport* report);
 int CheckLighting(const LightingHeader* h, const LightRecord* lights, uint32_t L, LevelLoadReport* report);
+// One light: a level file's (gameTypes 0) or a light slot of the running
+// game, which may also hold the lights the game makes (gameTypes 1).
+int CheckLightRecord(const LightRecord& light, const char* section, uint32_t index, int gameTypes,
+                     LevelLoadReport* report);
 int CheckLightmap(const uint32_t* lightmap, LevelLoadReport* report);
 int CheckTileCodes(const uint8_t* map, LevelLoadReport* report);
 // Positions in world units (after the version-1 16.16 positions are shifted).

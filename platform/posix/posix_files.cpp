@@ -198,6 +198,19 @@ PlatformHandle PlatformOpenFileForReading(const char* path) {
   return fd < 0 ? kNoHandle : HandleOf(fd);
 }
 
+PlatformHandle PlatformOpenPlainFileForReading(const char* path) {
+  char host[kMaxHostPath];
+  if (!PosixResolvePath(path, host, sizeof host, 0)) return kNoHandle;
+  int fd = PosixOpenRegularFile(host, false);
+  return fd < 0 ? kNoHandle : HandleOf(fd);
+}
+
+int PlatformCreateFolder(const char* path) {
+  char host[kMaxHostPath];
+  if (!PosixResolvePath(path, host, sizeof host, 1) && host[0] == 0) return 0;
+  return mkdir(host, 0777) == 0;
+}
+
 PlatformHandle PlatformCreateNewFile(const char* path) {
   char host[kMaxHostPath];
   if (!PosixResolvePath(path, host, sizeof host, 1) && host[0] == 0) return kNoHandle;

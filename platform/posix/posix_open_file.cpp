@@ -9,12 +9,12 @@
 
 #include "platform/posix/posix_port.h"
 
-int PosixOpenRegularFile(const char* hostPath) {
+int PosixOpenRegularFile(const char* hostPath, bool followLinks) {
   int fd;
   // O_NONBLOCK: opening a FIFO without a writer (or a serial line) returns at
   // once instead of waiting. O_NOCTTY: a terminal never becomes ours.
   do {
-    fd = open(hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = open(hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
   } while (fd < 0 && errno == EINTR);
   // A socket refuses the open itself.
   if (fd < 0) return errno == ENXIO ? kPosixNotRegularFile : -1;

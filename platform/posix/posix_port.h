@@ -22,8 +22,9 @@ int PosixResolvePath(const char* enginePath, char* out, std::size_t outSize, int
 // be opened (missing, no permission, a dangling link or a loop of links);
 // kPosixNotRegularFile when it names something else (a FIFO, a device, a
 // socket, a folder), which nothing reads.
+// With followLinks false a symbolic link is refused too (-1).
 constexpr int kPosixNotRegularFile = -2;
-int PosixOpenRegularFile(const char* hostPath);
+int PosixOpenRegularFile(const char* hostPath, bool followLinks = true);
 
 // The command line as one string, the way Windows hands it to a program: the
 // program name followed by the arguments, separated by single spaces; an

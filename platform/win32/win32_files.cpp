@@ -23,6 +23,25 @@ PlatformHandle PlatformOpenFileForReading(const char* path) {
   return h;
 }
 
+PlatformHandle PlatformOpenPlainFileForReading(const char* path) {
+  if (Win32IsReservedDeviceName(path)) return kNoHandle;
+  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return kNoHandle;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    CloseHandle(h);
+    return kNoHandle;
+  }
+  return h;
+}
+
+int PlatformCreateFolder(const char* path) {
+  if (Win32IsReservedDeviceName(path)) return 0;
+  return CreateDirectoryA(path, nullptr) != 0;
+}
+
 PlatformHandle PlatformCreateNewFile(const char* path) {
   if (Win32IsReservedDeviceName(path)) return kNoHandle;
   return FromFileHandle(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

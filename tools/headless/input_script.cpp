@@ -30,7 +30,8 @@ int KeyCode(const std::string& name) {
       {"L", kVkL},       {"1", kVk1},         {"2", kVk2},         {"3", kVk3},       {"4", kVk4},
       {"5", kVk5},       {"UP", kVkUp},       {"DOWN", kVkDown},   {"LEFT", kVkLeft}, {"RIGHT", kVkRight},
       {"SPACE", kVkSpace}, {"SHIFT", kVkShift}, {"CTRL", kVkControl}, {"LBUTTON", kVkLButton},
-      {"TAB", kVkTab},   {"ESC", kVkEscape},  {"F1", kVkF1},       {"F12", kVkF12},
+      {"TAB", kVkTab},   {"ESC", kVkEscape},  {"F1", kVkF1},       {"F5", kVkF5},
+      {"F9", kVkF9},     {"F12", kVkF12},
   };
   for (const auto& k : kKeys)
     if (name == k.name) return k.code;

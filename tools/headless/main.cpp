@@ -2,10 +2,10 @@
 // backend (virtual clock, scripted keys, no window) and reports each frame.
 //
 //   murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]...
-//                  [--keys FILE] [--dir DIR] [--] [game arguments...]
+//                  [--keys FILE] [--dir DIR] [--load FILE] [--] [game arguments...]
 //
 // Exit codes: 0 when frame N has been presented or the game ended itself
-// first; 2 for a bad option, a bad input script, a file that cannot be
+// first; 1 when the save of --load is refused; 2 for a bad option, a bad input script, a file that cannot be
 // opened, or a preview argument (preview mode needs the editor).
 #include <unistd.h>
 
@@ -24,6 +24,7 @@
 
 #include "app/engine_state.h"
 #include "app/launch_options.h"
+#include "app/saved_game.h"
 #include "app/screen_geometry.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
@@ -51,6 +52,7 @@ struct Options {
   std::string keysPath;
   std::vector<Shot> shots;
   std::string dir;
+  std::string loadPath;  // a saved game loaded before frame 1
   std::vector<std::string> gameArgs;
 };
 
@@ -65,7 +67,7 @@ Runner gRunner;
 
 constexpr char kUsage[] =
     "usage: murok-headless [--frames N] [--input FILE] [--trace FILE] [--shot N:FILE]... "
-    "[--keys FILE] [--dir DIR] [--] [game arguments...]\n"
+    "[--keys FILE] [--dir DIR] [--load FILE] [--] [game arguments...]\n"
     "       murok-headless --help | --version\n";
 
 // The trace file is written beside its name and renamed into place at the end.
@@ -134,6 +136,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--dir") {
       o.dir = value("--dir");
       if (o.dir.empty()) BadUsage("--dir: empty directory name");
+    } else if (a == "--load") {
+      o.loadPath = value("--load");
     } else if (a.size() > 1 && a[0] == '-') {
       BadUsage("unknown option: " + a + " (game arguments that begin with '-' go after --)");
     } else {
@@ -179,12 +183,22 @@ void WriteShot(const std::string& path) {
 
 // ---- Hooks into the main loop ------------------------------------------------------
 
+// The saved game of --load, keys and all, as the run that saved it left it.
+void LoadSave(const std::string& path) {
+  SaveReport report;
+  if (LoadSavedGame(path.c_str(), &report, 0)) return;
+  TraceFinish();
+  std::fprintf(stderr, "murok-headless: %s: the save is refused: %s\n", path.c_str(), report.detail.reason);
+  std::exit(1);
+}
+
 // Events of frame F take effect before frame F runs; a close for frame F
 // happens in the drain after frame F-1, so frame F never runs.
 void BeforeDrain() {
   if (gRunner.firstDrain) {
     gRunner.firstDrain = false;
-    HeadlessClearSoundCalls();  // start-up is not part of frame 1
+    if (!gRunner.options.loadPath.empty()) LoadSave(gRunner.options.loadPath);
+    HeadlessClearSoundCalls();  // start-up (and the load) is not part of frame 1
   }
   uint32_t upcoming = HeadlessFramesPresented() + 1;
   std::vector<ScriptEvent>& ev = gRunner.events;
@@ -237,6 +251,7 @@ int main(int argc, char** argv) {
 
   // Paths given to the runner are taken from where it was started, before --dir.
   for (Shot& s : r.options.shots) s.path = std::filesystem::absolute(s.path).string();
+  if (!r.options.loadPath.empty()) r.options.loadPath = std::filesystem::absolute(r.options.loadPath).string();
   if (!r.options.tracePath.empty()) {
     if (r.options.tracePath == "-") {
       TraceStart(stdout, false);
