@@ -277,7 +277,7 @@ void Commit(int keepKeyLatches) {
 
 // ---- Public --------------------------------------------------------------------------
 
-int WriteSavedGame(const char* path, SaveReport* report) {
+uint32_t EncodeSavedGame(SaveReport* report) {
   if (report) {
     report->problem = SaveProblem::kNone;
     report->detail.reason[0] = 0;
@@ -314,6 +314,12 @@ int WriteSavedGame(const char* path, SaveReport* report) {
     Problem(report, SaveProblem::kWriteFailed).Text("file: larger than ").Number(kMaxSaveBytes).Text(" bytes");
     return 0;
   }
+  return w.size;
+}
+
+int WriteSavedGame(const char* path, SaveReport* report) {
+  const uint32_t size = EncodeSavedGame(report);
+  if (size == 0) return 0;
 
   // Beside the save, so that the rename stays on one file system; a file
   // left by a crash goes first, as the create refuses any name that exists.
@@ -328,7 +334,7 @@ int WriteSavedGame(const char* path, SaveReport* report) {
     Problem(report, SaveProblem::kWriteFailed).Text("file: ").Text(temp).Text(" cannot be created");
     return 0;
   }
-  const int written = WriteAll(file, w.bytes, w.size);
+  const int written = WriteAll(file, gEngine.saves.bytes, size);
   PlatformCloseFile(file);
   if (!written || !PlatformReplaceFile(temp, path)) {
     PlatformDeleteFile(temp);

@@ -35,6 +35,8 @@ struct SaveReport {
   LevelLoadReport detail;  // the broken rule, for the tools and tests
 };
 
+// The save of the running game into gEngine.saves.bytes: its size, 0 on failure.
+uint32_t EncodeSavedGame(SaveReport* report);
 // Writes the game to path: a new file beside it, renamed over it when whole.
 // A failure leaves what was at path as it was. report may be null.
 int WriteSavedGame(const char* path, SaveReport* report);

@@ -25,9 +25,10 @@ void FuzzSaveState(std::vector<uint8_t>& out) {
 bool FuzzLiveStateEquals(const std::vector<uint8_t>& saved) {
   struct Range {
     size_t at, size;
-  } skip[2] = {{OffsetOf(&gEngine.staging), sizeof gEngine.staging},
-               {OffsetOf(&gEngine.texturePackBuffer), sizeof gEngine.texturePackBuffer}};
-  if (skip[0].at > skip[1].at) std::swap(skip[0], skip[1]);
+  } skip[3] = {{OffsetOf(&gEngine.staging), sizeof gEngine.staging},
+               {OffsetOf(&gEngine.texturePackBuffer), sizeof gEngine.texturePackBuffer},
+               {OffsetOf(&gEngine.saves), sizeof gEngine.saves}};
+  std::sort(std::begin(skip), std::end(skip), [](const Range& a, const Range& b) { return a.at < b.at; });
   size_t from = 0;
   for (const Range& r : skip) {
     if (std::memcmp(EngineBytes() + from, saved.data() + from, r.at - from) != 0) return false;

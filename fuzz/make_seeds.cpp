@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_state.h"
+#include "app/input.h"
+#include "app/saved_game.h"
+#include "app/shell.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "scene/scene_player.h"
+#include "world/level_loader.h"
 #include "world/map_grid.h"
 #include "support/level_builder.h"
 #include "tools/levelsrc/level_source.h"
@@ -76,6 +84,30 @@ std::vector<TestLevel> Levels() {
   levels.push_back(open);
   return levels;
 }
+// A saved game after a walk with a shot, led by the fuzz target's byte that
+// asks for its CRC to be made right. A level from memory is saved as if it
+// were the built-in one, so that the fuzz target (which has no level file)
+// accepts it.
+void WriteSavedGameSeed(const std::string& name, const std::vector<uint8_t>* level) {
+  FuzzBootEngine();
+  if (level) {
+    FuzzClearFiles();
+    FuzzAddFile("assets\\seed.dat", level->data(), level->size());
+    if (!LoadLevel("seed.dat", -1, -1, 0)) std::fprintf(stderr, "murok-fuzz-seeds: the seed level does not load\n");
+  }
+  gEngine.shell.window = PlatformForegroundWindow();
+  for (int frame = 0; frame < 40; ++frame) {
+    HeadlessSetKey(kVkW, frame < 30);
+    HeadlessSetKey(kVkSpace, frame == 20);
+    RunFrame();
+  }
+  gEngine.world.levelPath[0] = 0;
+  const uint32_t size = EncodeSavedGame(nullptr);
+  std::vector<uint8_t> bytes = {1};
+  bytes.insert(bytes.end(), gEngine.saves.bytes, gEngine.saves.bytes + size);
+  Write("saved_game", name, bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,5 +135,8 @@ int main(int argc, char** argv) {
   }
   Write("texture_pack", "header-only.bin", {'M', 'R', 'T', 'X', 1, 0, 1, 0});
   Write("preview", "template.bin", {});
+  WriteSavedGameSeed("built-in.murok-save", nullptr);
+  const std::vector<uint8_t> everything = BuildLevelBytes(Levels().back());
+  WriteSavedGameSeed("everything.murok-save", &everything);
   return 0;
 }

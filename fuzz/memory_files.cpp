@@ -72,6 +72,8 @@ PlatformHandle PlatformOpenFileForReading(const char* path) {
 PlatformHandle PlatformOpenPlainFileForReading(const char* path) { return PlatformOpenFileForReading(path); }
 int PlatformCreateFolder(const char*) { return 1; }
 PlatformHandle PlatformCreateNewFile(const char*) { return &gWriteToken; }
+PlatformHandle PlatformWatchFile(const char*) { return kNoHandle; }  // nothing changes in memory
+int PlatformWatchedFileChanged(PlatformHandle) { return 0; }
 int PlatformReplaceFile(const char*, const char*) { return 1; }
 int PlatformDeleteFile(const char*) { return 1; }
 

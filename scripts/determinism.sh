@@ -8,7 +8,10 @@
 # compiler and Wine present (scripts/test-windows.sh installs them),
 # murok-headless.exe is cross-built too and its traces under Wine must match;
 # with Emscripten and node present (scripts/build-web.sh installs them), so
-# is the WebAssembly build of the runner, under node.
+# is the WebAssembly build of the runner, under node. The save/load leg: the
+# first build saves the portal journey with F5 at frame 150 and every build
+# continues that one save file with --load; each continuation must equal
+# the saving run from frame 151 on.
 #   scripts/determinism.sh            (builds in build-determinism/)
 # Exits 0 when all traces agree, 1 when one differs, 2 when a build fails.
 set -uo pipefail
@@ -286,22 +289,42 @@ cat >"$fixtures/journey.txt" <<'TXT'
 260 W up
 TXT
 
-# name|fixture|frames|input|game arguments
+# ---- The save/load leg: one save file, continued by every build --------------
+# Frame 150 of the journey: the second level, reached through a fade.
+save_at=150
+{ cat "$fixtures/journey.txt"; printf '%s F5 down\n%s F5 up\n' "$save_at" "$((save_at + 1))"; } >"$fixtures/journey-save.txt"
+# The keys held when frame 151 begins, then the later events moved 150 frames earlier.
+awk -v k="$save_at" '$1 <= k + 1 && NF == 3 { held[$2] = ($3 == "down") }
+  $1 > k + 1 { later[n++] = ($1 - k) " " $2 " " $3 }
+  END { for (key in held) if (held[key]) print "1 " key " down"; for (i = 0; i < n; i++) print later[i] }' \
+  "$fixtures/journey.txt" >"$fixtures/journey-continued.txt"
+saving="$out/runs/saving"
+rm -rf "$saving" && mkdir -p "$out/runs" && cp -r "$fixtures/portals" "$saving"
+if ! "$out/${variants[0]}/murok-headless" --dir "$saving" --frames 300 --input "$fixtures/journey-save.txt" \
+  --trace "$saving.jsonl" -- one.dat >"$saving.log" 2>&1 || ! cp "$saving/saves/quick.murok-save" "$fixtures/journey.murok-save"; then
+  echo "determinism.sh: the saving run failed; see $saving.log" >&2
+  exit 1
+fi
+
+# name|fixture|frames|input|game arguments|saved game to load
 runs=(
   "builtin|builtin|400|play.txt|"
   "builtin-adventure|builtin|200|play.txt|adventure debug-hud"
   "portals|portals|300|journey.txt|one.dat"
+  "save-load|portals|$((300 - save_at))|journey-continued.txt|one.dat|journey.murok-save"
 )
 [ "$have_demo" = 1 ] && runs+=("demo|demo|400|play.txt|")
 
 run_one() {  # program variant-name run-spec [wine]
-  local program=$1 v=$2 spec=$3 wine=${4:-} name fixture frames input args dir
-  IFS='|' read -r name fixture frames input args <<<"$spec"
+  local program=$1 v=$2 spec=$3 wine=${4:-} name fixture frames input args load dir
+  IFS='|' read -r name fixture frames input args load <<<"$spec"
   dir="$out/runs/$v/$name"
   rm -rf "$dir" && mkdir -p "$(dirname "$dir")" && cp -r "$fixtures/$fixture" "$dir"
+  local loading=()
+  [ -n "$load" ] && loading=(--load "$fixtures/$load")
   # shellcheck disable=SC2086  # game arguments are words
-  $wine "$program" --dir "$dir" --frames "$frames" --input "$fixtures/$input" --trace "$dir.jsonl" -- $args \
-    >"$dir.log" 2>&1
+  $wine "$program" --dir "$dir" --frames "$frames" --input "$fixtures/$input" --trace "$dir.jsonl" "${loading[@]}" \
+    -- $args >"$dir.log" 2>&1
 }
 
 echo "== playing ${#runs[@]} runs with each build"
@@ -365,5 +388,11 @@ for spec in "${runs[@]}"; do
   hashes=$(grep -o '"hash":"[0-9a-f]*"' "$base" | sort -u | wc -l)
   echo "   $name: $frames frames, $hashes different frame hashes, ${#variants[@]} builds"
 done
+# The continuation equals the saving run's frames after the save (frame numbers aside).
+if ! cmp -s <(tail -n +"$((save_at + 1))" "$saving.jsonl" | sed 's/^{"frame":[0-9]*,//') \
+  <(sed 's/^{"frame":[0-9]*,//' "$out/runs/${variants[0]}/save-load.jsonl"); then
+  echo "determinism.sh: save-load: the loaded save does not continue the saving run from frame $((save_at + 1))" >&2
+  failed=1
+fi
 [ "$failed" = 0 ] && echo "== all traces identical"
 exit "$failed"

@@ -37,7 +37,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-targets=(level texture_pack project_file command_line input_script level_source level_dump preview key_map sound
+targets=(level texture_pack project_file command_line input_script level_source level_dump preview key_map saved_game sound
   editor_level editor_source tiled_tmx tiled_tmj)
 if [ -n "$only" ]; then IFS=, read -r -a targets <<<"$only"; fi
 
@@ -70,6 +70,7 @@ max_len() {
     texture_pack) echo 1048584 ;;
     preview) echo 6632 ;;
     level|level_dump) echo 16384 ;;
+    saved_game) echo 32769 ;;
     level_source|editor_source) echo 65536 ;;
     editor_level) echo 16384 ;;
     tiled_tmx|tiled_tmj) echo 131072 ;;
