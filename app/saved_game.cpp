@@ -397,15 +397,15 @@ int LoadSavedGame(const char* path, SaveReport* report, int keepKeyLatches) {
 const char* SaveProblemMessage(SaveProblem problem) {
   switch (problem) {
     case SaveProblem::kNone: return "ИГРА ЗАГРУЖЕНА"_w1251;
-    case SaveProblem::kNoSave: return "НЕТ СОХРАНЁННОЙ ИГРЫ"_w1251;
-    case SaveProblem::kNotASave: return "ЭТО НЕ СОХРАНЁННАЯ ИГРА"_w1251;
-    case SaveProblem::kOlderFormat: return "СОХРАНЕНИЕ СТАРОГО ФОРМАТА"_w1251;
-    case SaveProblem::kNewerFormat: return "СОХРАНЕНИЕ НОВОГО ФОРМАТА"_w1251;
+    case SaveProblem::kNoSave: return "НЕТ СОХРАНЕНИЯ"_w1251;
+    case SaveProblem::kNotASave: return "ЭТО НЕ СОХРАНЕНИЕ"_w1251;
+    case SaveProblem::kOlderFormat: return "СТАРЫЙ ФОРМАТ СОХРАНЕНИЯ"_w1251;
+    case SaveProblem::kNewerFormat: return "НОВЫЙ ФОРМАТ СОХРАНЕНИЯ"_w1251;
     case SaveProblem::kDamaged: return "СОХРАНЕНИЕ ПОВРЕЖДЕНО"_w1251;
-    case SaveProblem::kLevelMissing: return "НЕТ ФАЙЛА УРОВНЯ СОХРАНЕНИЯ"_w1251;
+    case SaveProblem::kLevelMissing: return "НЕТ ФАЙЛА УРОВНЯ"_w1251;
     case SaveProblem::kLevelChanged: return "ФАЙЛ УРОВНЯ ИЗМЕНЁН"_w1251;
     case SaveProblem::kTexturesChanged: return "ТЕКСТУРЫ ИЗМЕНЕНЫ"_w1251;
-    case SaveProblem::kWriteFailed: return "НЕ УДАЛОСЬ СОХРАНИТЬ ИГРУ"_w1251;
+    case SaveProblem::kWriteFailed: return "НЕ УДАЛОСЬ СОХРАНИТЬ"_w1251;
   }
   return "СОХРАНЕНИЕ ПОВРЕЖДЕНО"_w1251;
 }

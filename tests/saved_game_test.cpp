@@ -168,7 +168,7 @@ TEST_F(SavedGame, F5AndF9WithTheirMessagesAlsoFromThePauseMenu) {
   HeadlessSetKey(kVkF9, true);
   RunFrame();
   HeadlessSetKey(kVkF9, false);
-  EXPECT_STREQ(gEngine.message.messageText, "НЕТ СОХРАНЁННОЙ ИГРЫ"_w1251);
+  EXPECT_STREQ(gEngine.message.messageText, "НЕТ СОХРАНЕНИЯ"_w1251);
   EXPECT_EQ(gEngine.player.y, before);
 }
 
@@ -305,7 +305,7 @@ TEST_F(SavedGame, WritingReplacesALinkAndAFailedWriteKeepsTheOldSave) {
   HeadlessSetKey(kVkF5, true);
   RunFrame();
   HeadlessSetKey(kVkF5, false);
-  EXPECT_STREQ(gEngine.message.messageText, "НЕ УДАЛОСЬ СОХРАНИТЬ ИГРУ"_w1251);
+  EXPECT_STREQ(gEngine.message.messageText, "НЕ УДАЛОСЬ СОХРАНИТЬ"_w1251);
   EXPECT_EQ(dir_.ReadFile("saves/quick.murok-save"), old);
 }
 

@@ -13,7 +13,7 @@ add_executable(murok-web ${MUROK_WEB_DIR}/web_main.cpp ${MUROK_WEB_DIR}/web_plat
 set_target_properties(murok-web PROPERTIES OUTPUT_NAME murok SUFFIX ".js")
 target_include_directories(murok-web PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(murok-web PRIVATE murok_engine murok_tool_files murok_key_map murok_warnings)
-target_link_options(murok-web PRIVATE ${MUROK_WEB_COMMON_LINK} -sASYNCIFY -sASYNCIFY_IMPORTS=["murok_web_sleep"]
+target_link_options(murok-web PRIVATE ${MUROK_WEB_COMMON_LINK} -lidbfs.js -sASYNCIFY -sASYNCIFY_IMPORTS=["murok_web_sleep"]
                     -sEXPORTED_RUNTIME_METHODS=["FS","UTF8ToString","allocateUTF8"]
                     -sEXPORTED_FUNCTIONS=["_main","_free"]
                     "SHELL:--js-library ${MUROK_WEB_DIR}/web_bridge.js")

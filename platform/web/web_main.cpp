@@ -68,7 +68,30 @@ EMSCRIPTEN_KEEPALIVE const char* MurokWebPose() {
 }
 }
 
+namespace {
+// Saved games live in the browser's IndexedDB: saves/ is mounted from it,
+// filled from it once at start and written back to it each second (the
+// game's own writes stay plain file writes).
+void MountSaveFolder() {
+  EM_ASM({
+    try {
+      FS.mkdir('saves');
+    } catch (e) {
+    }
+    FS.mount(IDBFS, {}, 'saves');
+    let syncing = true;
+    FS.syncfs(true, function() { syncing = false; });
+    setInterval(function() {
+      if (syncing) return;
+      syncing = true;
+      FS.syncfs(false, function() { syncing = false; });
+    }, 1000);
+  });
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  MountSaveFolder();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   WebSetCommandLine(PosixBuildCommandLine("murok", args));
   WebSetLevelDropHook(StartDroppedLevel);
