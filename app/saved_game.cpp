@@ -30,18 +30,16 @@ ReasonWriter Problem(SaveReport* report, SaveProblem problem) {
 
 SavedRecords LiveRecords(SaveTiming* timing) {
   EngineState& e = gEngine;
-  return {timing,        &e.input,       &e.settings,    e.LaunchLevelPath, &e.world,
-          e.WallDepth,   &e.light,       &e.player,      &e.stats,          &e.entities,
-          &e.entityState, &e.portals,    &e.transition,  &e.sceneTables,    &e.scene,
-          &e.message};
+  return {timing,      &e.input,      &e.settings,    e.LaunchLevelPath, &e.world,     e.WallDepth,
+          &e.light,    &e.player,     &e.arrival,     &e.stats,          &e.entities,  &e.entityState,
+          &e.portals,  &e.transition, &e.sceneTables, &e.scene,          &e.message};
 }
 
 SavedRecords StagingRecords() {
   SaveStagingRecords& s = gEngine.saves.staging;
-  return {&s.timing,      &s.input,   &s.settings,   s.launchLevelPath, &s.world,
-          s.wallDepth,    &s.light,   &s.player,     &s.stats,          &s.entities,
-          &s.entityState, &s.portals, &s.transition, &s.sceneTables,    &s.scene,
-          &s.message};
+  return {&s.timing,   &s.input,      &s.settings,    s.launchLevelPath, &s.world,     s.wallDepth,
+          &s.light,    &s.player,     &s.arrival,     &s.stats,          &s.entities,  &s.entityState,
+          &s.portals,  &s.transition, &s.sceneTables, &s.scene,          &s.message};
 }
 
 // FNV-1a 64 of a plain file's bytes; 0 when it cannot be read or is larger than maxBytes.
@@ -262,6 +260,7 @@ void Commit(int keepKeyLatches) {
   for (int x = 0; x < kScreenWidth; ++x) e.WallDepth[x] = s.wallDepth[x];
   e.light = s.light;
   e.player = s.player;
+  e.arrival = s.arrival;
   e.stats = s.stats;
   e.entities = s.entities;
   e.entityState = s.entityState;

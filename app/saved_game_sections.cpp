@@ -167,7 +167,8 @@ void Sections(F& f, const SavedRecords& s) {
                       &in.useHeld,     &in.minimapHeld,    &in.screenshotHeld, &in.sceneRequest,
                       &in.skipRequest, &in.sceneHeld,      &in.skipHeld,     &in.fire,         &in.fireHeld,
                       &in.restart,     &in.restartHeld,    &in.pauseHeld,    &in.hudHeld,      &in.menuHeld,
-                      &in.flashlightHeld, &in.lightingHeld, &in.saveHeld,    &in.loadHeld};
+                      &in.flashlightHeld, &in.lightingHeld, &in.saveHeld,    &in.loadHeld,
+                      &in.menuRestart};
   for (int i = 0; i < static_cast<int>(sizeof flags / sizeof flags[0]); ++i) {
     f.Record(i);
     f.Byte(*flags[i], "key flag", 0, 1);
@@ -229,6 +230,17 @@ void Sections(F& f, const SavedRecords& s) {
   f.Int(p.radius, "radius", 0, 31);
   f.End();
 
+  // Where the player entered the level: modern rules restart there.
+  LevelArrival& arrival = *s.arrival;
+  f.Begin("ARRV", "arrival");
+  f.Text(arrival.levelPath, sizeof arrival.levelPath, "level path");
+  f.Int(arrival.cellX, "cell x", Lo(kFieldStartCell), Hi(kFieldStartCell));
+  f.Int(arrival.cellY, "cell y", Lo(kFieldStartCell), Hi(kFieldStartCell));
+  f.Int(arrival.angle, "angle", Lo(kFieldAngle), Hi(kFieldAngle));
+  f.Int(arrival.score, "score", 0, kIntMax);
+  f.Int(arrival.keys, "keys", 0, kIntMax);
+  f.End();
+
   PlayerStats& st = *s.stats;
   f.Begin("STAT", "statistics");
   f.Int(st.weapon, "weapon", -1, 2);
@@ -265,6 +277,7 @@ void Sections(F& f, const SavedRecords& s) {
     f.Int(es.timer[i], "timer", 0, kMaxFrames);
     f.Int(es.speed[i], "speed", 0, 255);
     f.Int(es.sightRadius[i], "sight radius", 0, 255 * 64);
+    f.Int(es.hitFlash[i], "hit flash", 0, kMaxFrames);
   }
   f.Record(-1);
   f.End();
@@ -340,6 +353,9 @@ void Sections(F& f, const SavedRecords& s) {
   f.Int(sc.fadeFrames, "fade frames", 0, kMaxFrames);
   f.Int(sc.fadeElapsed, "fade elapsed", 0, kMaxFrames);
   f.Text(sc.soundPath, sizeof sc.soundPath, "sound path");
+  f.Int(sc.returnX, "return x", Lo(kFieldWorldPosition), Hi(kFieldWorldPosition));
+  f.Int(sc.returnY, "return y", Lo(kFieldWorldPosition), Hi(kFieldWorldPosition));
+  f.Int(sc.returnAngle, "return angle", Lo(kFieldAngle), Hi(kFieldAngle));
   f.End();
 
   MessageState& m = *s.message;

@@ -20,6 +20,7 @@ struct SavedRecords {
   int32_t* wallDepth;
   LightState* light;
   PlayerState* player;
+  LevelArrival* arrival;
   PlayerStats* stats;
   EntityTable* entities;
   EntityState* entityState;
@@ -30,7 +31,7 @@ struct SavedRecords {
   MessageState* message;
 };
 
-constexpr uint32_t kSaveSectionCount = 14;
+constexpr uint32_t kSaveSectionCount = 15;
 
 void WriteSaveSections(SaveWriter& w, const SavedRecords& live);
 // Reads the sections into staging (every field from the file, none left out)

@@ -49,6 +49,7 @@ struct SaveStagingRecords {
   int32_t wallDepth[kScreenWidth] = {};
   LightState light;
   PlayerState player;
+  LevelArrival arrival;
   PlayerStats stats;
   EntityTable entities;
   EntityState entityState;

@@ -133,6 +133,7 @@ struct ContinuityCase {
   int frames;
   std::vector<std::string> gameArgs;
   std::vector<Moment> mustFind;
+  std::string leftOutKey = "";  // a key whose events the script plays without
 };
 
 void PrintTo(const ContinuityCase& c, std::ostream* os) { *os << c.name; }
@@ -176,7 +177,10 @@ TEST_P(SavedGameContinuity, ALoadedSaveContinuesFrameForFrame) {
   } else {
     script = RandomScript(seed, c.frames);
   }
-  const std::vector<Event> events = ReadEvents(script);
+  std::vector<Event> events = ReadEvents(script);
+  if (!c.leftOutKey.empty())
+    std::erase_if(events, [&](const Event& e) { return e.rest.rfind(c.leftOutKey + " ", 0) == 0; });
+  script = WriteEvents(events);
 
   ProcessResult reference = RunHeadless(dir, script, c.frames, c.gameArgs);
   ASSERT_EQ(reference.exitCode, 0) << reference.err;
@@ -231,6 +235,9 @@ std::vector<ContinuityCase> Cases() {
     ContinuityCase modern = c;
     modern.name += "Modern";
     modern.gameArgs.push_back("modern");
+    // Modern rules end the opening scene facing the start angle, not the
+    // scene's last one: the walk into the portal needs no turn back.
+    if (c.name == "LitPortalsScenes") modern.leftOutKey = "LEFT";
     all.push_back(modern);
   }
   return all;

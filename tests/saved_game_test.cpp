@@ -214,7 +214,7 @@ TEST_F(SavedGame, ValuesOutsideTheirRangesAreRefusedByName) {
       {"SCNS", 20, 31, "subtitle not below"},
       {"TRAN", 0, 4096, "last cell"},
       {"MESG", 4, 0x1000000, "colour"},
-      {"INPT", 27, 2, "paused"},
+      {"INPT", 28, 2, "paused"},
       {"SETS", 17, 2, "rule set"},
   };
   for (const Case& c : cases) {
