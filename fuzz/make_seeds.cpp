@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "scene/scene_player.h"
+#include "app/level_start.h"
 #include "world/level_loader.h"
 #include "world/map_grid.h"
 #include "support/level_builder.h"

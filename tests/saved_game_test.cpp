@@ -22,6 +22,7 @@
 #include "support/lit_levels.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "app/level_start.h"
 #include "world/level_loader.h"
 
 namespace {
