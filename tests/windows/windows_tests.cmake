@@ -55,6 +55,10 @@ if(MUROK_LINUX_BUILD_DIR)
       $<TARGET_FILE:murok-dump-tables> ${MUROK_WINDOWS_REF}/tables)
   set_tests_properties(windows.angle_tables_match_linux PROPERTIES TIMEOUT 300)
   set_tests_properties(windows.headless_matches_linux PROPERTIES TIMEOUT 900)
+  add_test(NAME windows.save_continues_under_wine
+    COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_save.sh ${MUROK_LINUX_BUILD_DIR}/murok-headless
+      $<TARGET_FILE:murok-headless> ${MUROK_WINDOWS_REF}/save)
+  set_tests_properties(windows.save_continues_under_wine PROPERTIES TIMEOUT 600)
   add_test(NAME windows.preview_matches_linux
     COMMAND bash ${MUROK_WINDOWS_TEST_DIR}/compare_preview.sh ${MUROK_LINUX_BUILD_DIR}/murok-preview
       ${MUROK_LINUX_BUILD_DIR}/murok $<TARGET_FILE:murok-preview-test> $<TARGET_FILE:murok> ${MUROK_WINDOWS_REF}/preview)
