@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -72,7 +73,7 @@ LightingDock::LightingDock(EditorModel* model, MapView* map, QWidget* parent)
 
 QWidget* LightingDock::buildHeader(QWidget* body) {
   auto* header = new QGroupBox("Level lighting", body);
-  auto* form = new QFormLayout(header);
+  auto* form = new QGridLayout(header);
   mode_ = new QComboBox(header);
   mode_->setObjectName("levelLightingMode");
   mode_->addItems({"Off (unlit)", "Baked lightmap", "Lightmap and dynamic lights"});
@@ -86,12 +87,21 @@ QWidget* LightingDock::buildHeader(QWidget* body) {
   intensity_->setObjectName("flashlightIntensity");
   cone_ = RangeSpin(header, -6);
   cone_->setObjectName("flashlightCone");
-  form->addRow("Mode", mode_);
-  form->addRow("Ambient level", ambient_);
-  form->addRow("Flashlight", flashlight_);
-  form->addRow("Flashlight range", range_);
-  form->addRow("Flashlight intensity", intensity_);
-  form->addRow("Flashlight cone", cone_);
+  // Two fields a row, so that the lights below keep room when the dock is a tab under the live view.
+  form->addWidget(new QLabel("Mode", header), 0, 0);
+  form->addWidget(mode_, 0, 1, 1, 3);
+  form->addWidget(new QLabel("Ambient level", header), 1, 0);
+  form->addWidget(ambient_, 1, 1);
+  form->addWidget(new QLabel("Flashlight", header), 1, 2);
+  form->addWidget(flashlight_, 1, 3);
+  form->addWidget(new QLabel("Range", header), 2, 0);
+  form->addWidget(range_, 2, 1);
+  form->addWidget(new QLabel("Intensity", header), 2, 2);
+  form->addWidget(intensity_, 2, 3);
+  form->addWidget(new QLabel("Cone", header), 3, 0);
+  form->addWidget(cone_, 3, 1);
+  form->setColumnStretch(1, 1);
+  form->setColumnStretch(3, 1);
   for (QWidget* field : std::initializer_list<QWidget*>{mode_, ambient_, range_, intensity_, cone_}) GuardWheel(field);
 
   auto headerEdit = [this](int field, uint32_t value) {
