@@ -32,9 +32,9 @@ Cell CellAhead(int32_t reach) {
 
 // The classic use reaches one point 60 units ahead, so a door that fills the
 // view from a little farther shows no prompt and does not open. Modern rules
-// look along the view up to kModernReach and take the first cell that is not
+// look along the view up to kModernReach (two cells) and take the first cell that is not
 // open floor; the prompt and the use both ask here.
-constexpr int32_t kModernReach = 96;
+constexpr int32_t kModernReach = 128;
 Cell FacingCell() {
   if (!ModernRules()) return CellAhead(kReach);
   const PlayerState& p = gEngine.player;
@@ -61,19 +61,25 @@ const PortalRecord* PortalRecordAt(Cell c) {
 // Portals are walkable even though they count as blocking for sight and rays.
 bool Walkable(int t) { return t == kTilePortal || !IsBlocking(t); }
 
-// Modern rules: a step refused by a wall beside a portal, with the player's
-// centre within a quarter cell of the portal's row (or column), moves the
-// player into that row, so the step goes into the portal instead of its face.
+// Modern rules: a step refused by a wall, with the player's centre within a
+// quarter cell of the next row (or column) where the step leads into a
+// portal (the portal itself, or an open cell just before it, as in a portal
+// framed by walls), moves the player into that line, so the step goes on
+// into the portal instead of stopping at the wall's face.
 constexpr int32_t kPortalSnap = 16;
-void SnapIntoPortalLine(int32_t probeCell, bool alongX) {
+bool PortalAhead(int32_t along, int32_t line, int32_t direction, bool alongX) {
+  const int t = alongX ? TileAt(along, line) : TileAt(line, along);
+  if (t == kTilePortal) return true;
+  if (t != kTileEmpty) return false;
+  return (alongX ? TileAt(along + direction, line) : TileAt(line, along + direction)) == kTilePortal;
+}
+void SnapIntoPortalLine(int32_t probeCell, int32_t direction, bool alongX) {
   PlayerState& p = gEngine.player;
   int32_t& across = alongX ? p.y : p.x;
   const int32_t sides[2] = {-kPortalSnap, kPortalSnap};
   for (int32_t side : sides) {
     const int32_t line = (across + side) >> 6;
-    if (line == across >> 6) continue;
-    const int t = alongX ? TileAt(probeCell, line) : TileAt(line, probeCell);
-    if (t != kTilePortal) continue;
+    if (line == across >> 6 || !PortalAhead(probeCell, line, direction, alongX)) continue;
     across = side < 0 ? line * 64 + 63 : line * 64;  // just inside the portal's line
     return;
   }
@@ -159,12 +165,12 @@ void UpdatePlayer() {
     // centre: a refused axis keeps the other, so the player slides along walls.
     int32_t nx = p.x + dx;
     int32_t probe = dx >= 0 ? nx + p.radius : nx - p.radius;
-    if (dx != 0 && ModernRules() && !Walkable(TileAt(probe >> 6, p.y >> 6))) SnapIntoPortalLine(probe >> 6, true);
+    if (dx != 0 && ModernRules() && !Walkable(TileAt(probe >> 6, p.y >> 6))) SnapIntoPortalLine(probe >> 6, dx > 0 ? 1 : -1, true);
     if (Walkable(TileAt(probe >> 6, p.y >> 6))) p.x = nx;
 
     int32_t ny = p.y + dy;
     probe = dy >= 0 ? ny + p.radius : ny - p.radius;
-    if (dy != 0 && ModernRules() && !Walkable(TileAt(p.x >> 6, probe >> 6))) SnapIntoPortalLine(probe >> 6, false);
+    if (dy != 0 && ModernRules() && !Walkable(TileAt(p.x >> 6, probe >> 6))) SnapIntoPortalLine(probe >> 6, dy > 0 ? 1 : -1, false);
     if (Walkable(TileAt(p.x >> 6, probe >> 6))) p.y = ny;
   }
 

@@ -344,21 +344,34 @@ TEST_F(ModernRulesTest, UseReachesTheFirstCellAlongTheViewAndPickupsTheBody) {
   }
 }
 
-// A portal in a wall: walking at it 10 units off its row stops at the wall
-// under classic rules and goes through under modern ones.
+// A portal in a wall, and one at the end of a frame of walls (the courtyard's
+// gate): walking at it 10 units off its row stops at the wall under classic
+// rules and goes through under modern ones.
 TEST_F(ModernRulesTest, APortalIsEnteredAQuarterCellOffItsLine) {
   ScopedWorkDir dir;
   TestLevel target;
   WriteLevel(dir, "assets/target.dat", target);
+  for (bool framed : {false, true})
   for (int32_t rules : {kRulesModern, kRulesClassic}) {
-    SCOPED_TRACE(rules == kRulesModern ? "modern" : "classic");
+    SCOPED_TRACE(std::string(framed ? "framed, " : "in the wall, ") + (rules == kRulesModern ? "modern" : "classic"));
     gEngine.settings.rules = rules;
     TestLevel level;
     level.startX = 4;
     level.startY = 8;
     for (int y = 1; y < 31; ++y) level.SetCell(10, y, 2);
-    level.SetCell(10, 7, kTilePortal);
-    level.portals = {MakePortal(10, 7, "target.dat", 5, 5, 0, 0)};
+    if (framed) {
+      level.SetCell(10, 7, 0);  // the open cell before the portal, walls above and below it
+      level.SetCell(10, 6, 3);
+      level.SetCell(10, 8, 3);
+      level.SetCell(11, 6, 3);
+      level.SetCell(11, 8, 3);
+      level.SetCell(12, 7, 3);
+      level.SetCell(11, 7, kTilePortal);
+      level.portals = {MakePortal(11, 7, "target.dat", 5, 5, 0, 0)};
+    } else {
+      level.SetCell(10, 7, kTilePortal);
+      level.portals = {MakePortal(10, 7, "target.dat", 5, 5, 0, 0)};
+    }
     WriteLevel(dir, "assets/wall.dat", level);
     ASSERT_EQ(LoadLevel("wall.dat", -1, -1, 0), 1);
     gEngine.player.y = 8 * 64 + 10;  // row 8, 10 units below the portal's row
