@@ -15,7 +15,7 @@
 #include "scene/scene_player_state.h"
 #include "world/map_grid_state.h"
 
-// The largest save file: every section at its fullest takes about 17 KiB.
+// The largest save file: every section at its fullest takes 16,297 bytes.
 constexpr uint32_t kMaxSaveBytes = 32 * 1024;
 
 // The frame pacing relative to the moment of the save, so that a save

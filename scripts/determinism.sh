@@ -290,7 +290,7 @@ cat >"$fixtures/journey.txt" <<'TXT'
 TXT
 
 # ---- The save/load leg: one save file, continued by every build --------------
-# Frame 150 of the journey: the second level, reached through a fade.
+# Frame 150 of the journey: back from the second level, its scene playing.
 save_at=150
 { cat "$fixtures/journey.txt"; printf '%s F5 down\n%s F5 up\n' "$save_at" "$((save_at + 1))"; } >"$fixtures/journey-save.txt"
 # The keys held when frame 151 begins, then the later events moved 150 frames earlier.

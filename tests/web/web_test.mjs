@@ -146,6 +146,35 @@ try {
     console.log(`     paced game: ${((f1 - f0) / 4).toFixed(1)} frames per second`);
     await page.close();
   }
+  // F5 saves into the browser's storage (IndexedDB): the page loaded again
+  // puts that moment back with F9.
+  {
+    let page = await openGame();
+    await page.focus('#screen');
+    await tap(page, 'Tab');  // skip the opening scene
+    await sleep(300);
+    await page.keyboard.down('KeyW');
+    await sleep(500);
+    await page.keyboard.up('KeyW');
+    await sleep(200);
+    await tap(page, 'F5');
+    await sleep(300);
+    const saved = await pose(page);
+    await sleep(2000);  // the save folder goes back to IndexedDB each second
+    await page.close();
+    page = await openGame();
+    await page.focus('#screen');
+    await tap(page, 'Tab');
+    await sleep(500);
+    const fresh = await pose(page);
+    await tap(page, 'F9');
+    await sleep(300);
+    const loaded = await pose(page);
+    check(loaded.x === saved.x && loaded.y === saved.y && loaded.angle === saved.angle &&
+          (fresh.x !== saved.x || fresh.y !== saved.y),
+      `F5, the page again, F9: the saved pose is back (${saved.x},${saved.y} -> ${fresh.x},${fresh.y} -> ${loaded.x},${loaded.y})`);
+    await page.close();
+  }
   // A pad (navigator.getGamepads stubbed with one standard pad): the left
   // stick walks, the right stick turns, and nothing happens once it is gone.
   {
