@@ -108,3 +108,6 @@ void PlatformCloseHandle(PlatformHandle handle);    // CloseHandle
 // after at most timeoutMs. Sleep(1) on Windows; on Linux a futex wait on the
 // word, which the editor wakes after it writes a request.
 void PlatformWaitForWord(const uint32_t* word, uint32_t seen, uint32_t timeoutMs);
+// After preview mode hands a frame over: wakes an editor waiting on the word.
+// Nothing on Windows (the editor there would poll); on Linux a futex wake.
+void PlatformWakeWordWaiters(uint32_t* word);

@@ -143,6 +143,7 @@ int ServePreviewBlock(uint8_t* view) {
   // One exchange hands the frame over: it also orders the frame writes before it.
   auto* state = reinterpret_cast<uint32_t*>(e.preview.view + kPreviewState);
   __atomic_exchange_n(state, kPreviewDone, __ATOMIC_SEQ_CST);
+  PlatformWakeWordWaiters(state);  // the editor waits on the word, not on a timer
   return 0;
 }
 

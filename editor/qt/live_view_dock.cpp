@@ -37,10 +37,9 @@ LiveView::LiveView(EditorModel* model, QWidget* parent)
 
 void LiveView::setFrame(const std::vector<uint32_t>& frame) {
   if (frame.size() != 320u * 240u) return;
-  for (int y = 0; y < 240; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-    for (int x = 0; x < 320; ++x) row[x] = 0xFF000000u | frame[static_cast<size_t>(y * 320 + x)];
-  }
+  // The engine's 0x00RRGGBB pixels are drawn where they are: an RGB32 image
+  // over the dock's frame (whose storage stays while the dock lives), no copy.
+  image_ = QImage(reinterpret_cast<const uchar*>(frame.data()), 320, 240, 320 * 4, QImage::Format_RGB32);
   problem_.clear();
   stale_ = false;
   update();

@@ -133,6 +133,14 @@ void PlatformCloseHandle(PlatformHandle handle) {
   delete h;
 }
 
+void PlatformWakeWordWaiters(uint32_t* word) {
+#ifdef __linux__
+  syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+#else
+  (void)word;
+#endif
+}
+
 void PlatformWaitForWord(const uint32_t* word, uint32_t seen, uint32_t timeoutMs) {
 #ifdef __linux__
   // Not a private futex: the word is in memory shared with the editor's process,

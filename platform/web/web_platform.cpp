@@ -181,4 +181,5 @@ void PlatformUnmapSharedMemory(void*, uint32_t) {}
 PlatformHandle PlatformOpenProcessForWaiting(uint32_t) { return kNoHandle; }
 int PlatformProcessHasEnded(PlatformHandle) { return 1; }
 void PlatformCloseHandle(PlatformHandle) {}
+void PlatformWakeWordWaiters(uint32_t*) {}
 void PlatformWaitForWord(const uint32_t*, uint32_t, uint32_t) { PlatformSleep(1); }

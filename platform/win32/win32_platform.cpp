@@ -143,6 +143,7 @@ int PlatformProcessHasEnded(PlatformHandle process) {
 void PlatformCloseHandle(PlatformHandle handle) {
   if (handle) CloseHandle(static_cast<HANDLE>(handle));
 }
+void PlatformWakeWordWaiters(uint32_t*) {}
 void PlatformWaitForWord(const uint32_t*, uint32_t, uint32_t) { Sleep(1); }
 
 // The game's entry point: a GUI program with no console.

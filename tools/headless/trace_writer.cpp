@@ -12,6 +12,9 @@
 #if MUROK_TRACE_HASH_THREADS
 #include <semaphore>
 #include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #endif
 
 namespace {
@@ -79,7 +82,16 @@ void HashBatch(Batch& b) {
 #if MUROK_TRACE_HASH_THREADS
 // One hasher for each batch: enough to keep up with the engine on most
 // machines, while leaving cores to it and to whatever else runs.
-size_t BatchCount() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 4, 1, 4); }
+size_t BatchCount() {
+  size_t cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  // The cores this process may run on (a taskset, a container's share).
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<size_t>(CPU_COUNT(&set));
+#endif
+  // Two at least, so that one batch fills while another is hashed.
+  return std::clamp<size_t>(cores, 2, 4);
+}
 
 void Hasher(Writer& w, Batch& b) {
   for (;;) {

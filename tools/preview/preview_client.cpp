@@ -309,14 +309,20 @@ bool Engine::WaitForEnd(int timeoutMs) {
 
 Outcome WaitForDone(Block& block, Engine& engine, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (uint32_t spins = 0;; ++spins) {
-    if (block.State() == kPreviewDone) return block.Shrunk() ? Outcome::kBlockShrunk : Outcome::kDone;
-    // A short spin first: a frame takes a millisecond or two.
-    if (spins < 20000) continue;
+  for (;;) {
+    const uint32_t state = block.State();
+    if (state == kPreviewDone) return block.Shrunk() ? Outcome::kBlockShrunk : Outcome::kDone;
     if (block.Shrunk()) return Outcome::kBlockShrunk;
     if (engine.HasEnded()) return Outcome::kEngineEnded;
-    if (Clock::now() >= deadline) return Outcome::kTimeout;
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    const auto now = Clock::now();
+    if (now >= deadline) return Outcome::kTimeout;
+    // The engine wakes the word when it hands the frame over; the time-out
+    // only bounds how late an engine that ended is noticed.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+    const long wait = static_cast<long>(std::min<long long>(left, 20000));
+    timespec timeout{0, wait * 1000L};
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(block.bytes() + kPreviewState), FUTEX_WAIT, state, &timeout, nullptr,
+            0);
   }
 }
 
