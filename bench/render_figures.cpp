@@ -241,8 +241,15 @@ std::string SelfPath() {
   return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
 }
 
+// A mkdtemp/mkstemp pattern in TMPDIR (or /tmp).
+std::string TempPattern(const char* stem) {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+}
+
 int RunUnderCallgrind(const std::vector<std::string>& arguments) {
-  char dir[] = "/tmp/murok-figures-XXXXXX";
+  std::string pattern = TempPattern("murok-figures");
+  char* dir = pattern.data();
   if (!mkdtemp(dir)) {
     std::perror("mkdtemp");
     return 1;
@@ -318,7 +325,8 @@ int RunRenderFigures(int argc, char** argv, const std::string& pack) {
   std::string listFile;
   if (search) {
     const std::vector<Candidate> candidates = SearchWorstPoses();
-    char name[] = "/tmp/murok-poses-XXXXXX";
+    std::string pattern = TempPattern("murok-poses");
+    char* name = pattern.data();
     const int fd = mkstemp(name);
     if (fd < 0) {
       std::perror("mkstemp");

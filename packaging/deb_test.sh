@@ -2,12 +2,13 @@
 # The .deb: cpack -G DEB of this build into a temporary folder; the package
 # has the game command in /usr/games (and a link in /usr/bin), the demo
 # episode, the desktop files and the manual pages, depends on SDL2 as
-# dpkg-shlibdeps found, and lintian reports no error. Skipped (77) without
-# cpack's helpers or lintian.
+# dpkg-shlibdeps found, lintian reports no error or warning and hardening-check passes
+# on every program (a Release build takes Debian's hardening flags). Skipped
+# (77) without cpack's helpers, lintian or hardening-check (devscripts).
 #   deb_test.sh BUILD_DIR CPACK_COMMAND
 set -u
 build=$1 cpack=$2
-for tool in dpkg-deb dpkg-shlibdeps fakeroot lintian; do
+for tool in dpkg-deb dpkg-shlibdeps fakeroot lintian hardening-check; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 work=$(mktemp -d /tmp/murok-deb-XXXXXX)
@@ -28,8 +29,20 @@ grep -q " ./usr/bin/murok -> ../games/murok$" "$work/contents" || fail "no link 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q "libsdl2-2.0-0" <<<"$depends" || fail "Depends lacks SDL2: $depends"
 echo "Depends: $depends"
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
 rc=$?
 grep -v "running with root privileges" "$work/lintian.log"
-[ $rc = 0 ] || fail "lintian reports errors"
+[ $rc = 0 ] || fail "lintian reports errors or warnings"
+dpkg-deb -x "$deb" "$work/root"
+programs=0
+while IFS= read -r -d '' program; do
+  file -b "$program" | grep -q '^ELF' || continue
+  programs=$((programs + 1))
+  # Control-flow protection needs every object of the link marked for it, and
+  # Debian 12's own start-up files (crt1.o, crti.o) are not: no program
+  # built here can have it, Debian's own packages included.
+  hardening-check --quiet --nocfprotection "$program" || fail "hardening-check: $program"
+done < <(find "$work/root/usr/games" "$work/root/usr/bin" "$work/root/usr/libexec" -type f -print0)
+[ $programs -gt 0 ] || fail "no programs in the package"
+echo "ok   hardening-check on $programs programs"
 echo "ok   $(basename "$deb")"

@@ -4,9 +4,9 @@ set(MUROK_DESKTOP_DIR ${CMAKE_CURRENT_LIST_DIR}/desktop)
 
 if(TARGET murok)
   install(FILES ${MUROK_DESKTOP_DIR}/murok.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  configure_file(${MUROK_DESKTOP_DIR}/org.example.murok.Murok.metainfo.xml.in
-                 ${CMAKE_BINARY_DIR}/desktop/org.example.murok.Murok.metainfo.xml @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/desktop/org.example.murok.Murok.metainfo.xml
+  configure_file(${MUROK_DESKTOP_DIR}/org.example.murok.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/desktop/org.example.murok.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/desktop/org.example.murok.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 if(TARGET murok-edit)
@@ -35,6 +35,24 @@ if(TARGET murok-artgen)
     endif()
   endforeach()
 endif()
+
+# A cmake --install into a prefix of its own (not /usr, the package's, not a
+# DESTDIR or CPack staging tree, whose package manager does it) tells the MIME
+# database and the icon cache about the new files, so level files open with
+# the editor at once. Skipped where the tools are missing.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\"
+     AND NOT CMAKE_INSTALL_PREFIX MATCHES \"_CPack_Packages\")
+    find_program(MUROK_UPDATE_MIME update-mime-database)
+    if(MUROK_UPDATE_MIME)
+      message(STATUS \"Updating the MIME database in \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+      execute_process(COMMAND \${MUROK_UPDATE_MIME} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+    endif()
+    find_program(MUROK_UPDATE_ICONS gtk-update-icon-cache)
+    if(MUROK_UPDATE_ICONS)
+      execute_process(COMMAND \${MUROK_UPDATE_ICONS} -q -t -f \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor\")
+    endif()
+  endif()")
 
 # The checks of the test command: the desktop files, the metainfo and every
 # manual page, without a warning.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Validates what the packages install for the desktop and the manual:
 #   validate.sh BUILD_DIR DESKTOP_SOURCE_DIR MAN_PAGE...
-# desktop-file-validate, appstreamcli validate --no-net and mandoc -T lint
+# desktop-file-validate, appstreamcli validate --pedantic --no-net and mandoc -T lint
 # must report nothing at all (warnings and hints included); the MIME file
 # must be well-formed and, where gio is present, make a level file
 # application/x-murok-level by its magic alone. Skipped (77) when one of
@@ -25,8 +25,8 @@ check() {  # check NAME COMMAND...: fails on a non-zero exit or any output
 }
 for f in "$desktop"/*.desktop; do check "$(basename "$f")" desktop-file-validate "$f"; done
 for f in "$build"/desktop/*.metainfo.xml; do
-  out=$(appstreamcli validate --no-net --explain "$f" 2>&1)
-  if [ $? != 0 ] || grep -qE '^[EW]:' <<<"$out"; then echo "FAIL $(basename "$f"):"; echo "$out"; failed=1
+  out=$(appstreamcli validate --pedantic --no-net --explain "$f" 2>&1)
+  if [ $? != 0 ] || grep -qE '^[EWIP]:' <<<"$out"; then echo "FAIL $(basename "$f"):"; echo "$out"; failed=1
   else echo "ok   $(basename "$f")"; fi
 done
 for page in "$@"; do check "$(basename "$page")" mandoc -T lint -W warning "$page"; done

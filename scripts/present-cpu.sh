@@ -2,11 +2,13 @@
 # The CPU share of the paced game for each way of presenting its frame, on a
 # virtual X server (Xvfb) or, with --display, on a real one:
 #   scripts/present-cpu.sh [--seconds N] [--display :D] [BUILD-DIR]
-# For each path (auto, surface, software, accelerated) it starts the game in
-# the build folder's game folder, lets it settle for two seconds, then reads
-# the process's CPU time (user + system, /proc) over N seconds (default 20)
-# and prints the share of one core, with the median and 99th percentile of
-# the frame intervals over the same time.
+# For each path (auto, xrender, surface, software, accelerated) it starts
+# the game in the build folder (the demo episode's first level), skips the
+# opening scene and holds the turn key, so that every frame differs; lets it
+# settle for two seconds, then reads the process's CPU time (user + system,
+# /proc) over N seconds (default 20) and prints the share of one core, with
+# the median and 99th percentile of the frame intervals over the same time.
+# Needs Xvfb (without --display), xdotool and python3; TMPDIR is honoured.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20 display="" build="$root/build"
@@ -21,7 +23,9 @@ done
 game=$build/murok probe=$build/tests/murok-x11-probe
 [ -x "$game" ] || { echo "present-cpu: no game at $game (build first)" >&2; exit 2; }
 [ -x "$probe" ] || { echo "present-cpu: no $probe (build with the tests)" >&2; exit 2; }
-work=$(mktemp -d /tmp/murok-present-XXXXXX)
+[ -f "$build/assets/map.dat" ] || { echo "present-cpu: no demo episode in $build/assets (build first)" >&2; exit 2; }
+command -v xdotool >/dev/null || { echo "present-cpu: needs xdotool" >&2; exit 2; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/murok-present-XXXXXX")
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
@@ -33,10 +37,8 @@ if [ -z "$display" ]; then
   display=":$(head -n1 "$work/display")"
 fi
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
-# The game runs where its assets are: the build folder's game folder when
-# there is one, else the repository (older layouts).
-gamedir=$root
-[ -d "$build/game/assets" ] && gamedir=$build/game
+# The build folder is a complete game folder: the demo episode is in its assets/.
+gamedir=$build
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -47,11 +49,17 @@ for path in auto xrender surface software accelerated; do
     2>"$work/log-$path" &
   pid=$!
   wid=$("$probe" wait "MUROK ENGINE 3D" 20000) || { echo "no window for $path" >&2; kill $pid; continue; }
+  # Past the opening scene, then turning all the time: a picture that never
+  # changes would measure only the pacing.
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key --window "$wid" Tab
+  xdotool keydown --window "$wid" Left
   sleep 2
   mono() { python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
   m0=$(mono) t0=$(date +%s%N) c0=$(cpu_ticks $pid)
   sleep "$seconds"
   m1=$(mono) t1=$(date +%s%N) c1=$(cpu_ticks $pid)
+  xdotool keyup --window "$wid" Left
   "$probe" close "$wid"
   wait $pid || true
   chosen=$(sed -n 's/^murok: presenting through //p' "$work/log-$path" | head -n1)

@@ -14,7 +14,8 @@ if [ "${1:-}" = "--tests" ]; then
   # libraries: the fuzz targets and the determinism check.
   packages+=(xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev)
   # The real Tiled for the import tests; the packaging checks.
-  packages+=(tiled desktop-file-utils appstream mandoc lintian dpkg-dev fakeroot file zip unzip)
+  # devscripts: hardening-check for the installed programs.
+  packages+=(tiled desktop-file-utils appstream mandoc lintian dpkg-dev fakeroot file zip unzip devscripts)
 fi
 
 missing=()
