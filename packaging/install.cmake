@@ -37,7 +37,7 @@ if(TARGET murok)
   file(RELATIVE_PATH MUROK_DATA_RELATIVE ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/murok)
   target_compile_definitions(murok-launcher PRIVATE MUROK_GAME_RELATIVE="${MUROK_GAME_RELATIVE}"
                              MUROK_DATA_RELATIVE="${MUROK_DATA_RELATIVE}")
-  target_link_libraries(murok-launcher PRIVATE murok_warnings)
+  target_link_libraries(murok-launcher PRIVATE murok_version murok_warnings)
   # build/launcher/murok; build/murok stays the game that runs where it is started.
   set_target_properties(murok-launcher PROPERTIES OUTPUT_NAME murok
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)

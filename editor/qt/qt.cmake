@@ -19,7 +19,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/editor/stamps/ DESTINATION ${CMAKE_INSTALL
 add_executable(murok-edit ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 # Beside the engine, which it starts for the live view.
 set_target_properties(murok-edit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_libraries(murok-edit PRIVATE murok_editor_qt murok_warnings)
+target_link_libraries(murok-edit PRIVATE murok_version murok_editor_qt murok_warnings)
 if(TARGET murok)
   # The live view needs the engine built beside the editor.
   add_dependencies(murok-edit murok)
