@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
     *) build=$1; shift ;;
   esac
 done
+build=$(cd "$build" && pwd)
 game=$build/murok probe=$build/tests/murok-x11-probe
 [ -x "$game" ] || { echo "present-cpu: no game at $game (build first)" >&2; exit 2; }
 [ -x "$probe" ] || { echo "present-cpu: no $probe (build with the tests)" >&2; exit 2; }
