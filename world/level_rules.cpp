@@ -173,14 +173,9 @@ int CheckSceneData(uint32_t S, uint32_t T, uint32_t flags, const SceneEvent* eve
       return 0;
     }
     if (e.flag != 0 && !(e.opcode == kScenePlaySound && e.flag == 1)) return fail("flag not allowed");
-    uint32_t duration = 0;
     switch (e.opcode) {
       case kSceneEnd:
         if (i != S - 1) return fail("end event is not the last event");
-        break;
-      case kSceneWait:
-        if (e.a1 > maxFrames) return tooLong("wait");
-        duration = e.a1;
         break;
       case kSceneMoveCamera: {
         if (!InFieldRange(kFieldWorldPosition, e.a1) || !InFieldRange(kFieldWorldPosition, e.a2))
@@ -189,8 +184,6 @@ int CheckSceneData(uint32_t S, uint32_t T, uint32_t flags, const SceneEvent* eve
           StandableTileCodes(RecordReason(report, "scene event", i).Text("camera position in a cell that is not "));
           return 0;
         }
-        if (e.a3 > maxFrames) return tooLong("move");
-        duration = e.a3;
         break;
       }
       case kSceneTurnCamera: {
@@ -198,14 +191,10 @@ int CheckSceneData(uint32_t S, uint32_t T, uint32_t flags, const SceneEvent* eve
           Above(RecordReason(report, "scene event", i), "angle", kFieldAngle);
           return 0;
         }
-        if (e.a2 > maxFrames) return tooLong("turn");
-        duration = e.a2;
         break;
       }
       case kSceneShowText:
         if (e.a1 >= T) return fail("subtitle text index not below the text count");
-        if (e.a2 > maxFrames) return tooLong("subtitle");
-        duration = e.a2;
         break;
       case kSceneHideText:
         break;
@@ -223,14 +212,17 @@ int CheckSceneData(uint32_t S, uint32_t T, uint32_t flags, const SceneEvent* eve
           Above(RecordReason(report, "scene event", i), "fade level", kFieldFadeLevel);
           return 0;
         }
-        if (e.a2 > maxFrames) return tooLong("fade");
-        duration = e.a2;
         break;
       }
       case kSceneUsePortal:
         if (e.a1 >= P) return fail("portal index not below the portal count");
         break;
+      default:
+        break;
     }
+    // The argument that lasts, after the opcode's own rules.
+    const uint32_t duration = SceneEventDuration(e);
+    if (duration > maxFrames) return tooLong(kSceneOpcodeTable[e.opcode].durationWord);
     if (static_cast<uint32_t>(e.tick) + duration > FieldRange(kFieldSceneTick).max) {
       RecordReason(report, "scene event", i).Text("tick plus duration above ").Number(FieldRange(kFieldSceneTick).max);
       return 0;

@@ -1,6 +1,8 @@
 #include "editor/core/scene_script.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -8,31 +10,47 @@
 #include "hud/draw.h"
 #include "scene/scene_presentation.h"
 #include "scene/scene_player.h"
+#include "world/level_fields.h"
+#include "world/scene_opcodes.h"
 
 namespace editor {
 
 namespace {
 
-constexpr uint32_t kMaxFrames = 3600;
 constexpr uint32_t kLastTick = 65535;
-constexpr uint32_t kStopSound = 0xFFFFFFFFu;
 
 // Index ranges are filled in from the context; their max here is a marker.
 constexpr uint32_t kTextIndex = 0xFFFFFFF0u, kPortalIndex = 0xFFFFFFF1u;
 
-const SceneOpcodeInfo kOpcodes[kSceneOpcodes] = {
-    {"End", 0, {}, -1},
-    {"Wait", 1, {{SceneField::kA1, "frames", 0, kMaxFrames}}, 0},
-    {"Move camera", 3,
-     {{SceneField::kA1, "x", 0, 2047}, {SceneField::kA2, "y", 0, 2047}, {SceneField::kA3, "frames", 0, kMaxFrames}},
-     2},
-    {"Turn camera", 2, {{SceneField::kA1, "angle", 0, 511}, {SceneField::kA2, "frames", 0, kMaxFrames}}, 1},
-    {"Show subtitle", 2, {{SceneField::kA1, "text", 0, kTextIndex}, {SceneField::kA2, "frames", 0, kMaxFrames}}, 1},
-    {"Hide subtitle", 0, {}, -1},
-    {"Sound", 2, {{SceneField::kA1, "sound", 0, kTextIndex}, {SceneField::kFlag, "loop", 0, 1}}, -1},
-    {"Fade", 2, {{SceneField::kA1, "level", 0, 16}, {SceneField::kA2, "frames", 0, kMaxFrames}}, 1},
-    {"Portal", 1, {{SceneField::kA1, "portal", 0, kPortalIndex}}, -1},
-};
+constexpr SceneField FieldOfSlot(SceneSlot slot) {
+  return slot == SceneSlot::kA1 ? SceneField::kA1 : slot == SceneSlot::kA2 ? SceneField::kA2
+         : slot == SceneSlot::kA3 ? SceneField::kA3 : SceneField::kFlag;
+}
+
+// The engine's table of opcodes with each argument's range.
+constexpr SceneOpcodeInfo EditorInfo(const SceneOpcodeRow& row) {
+  SceneOpcodeInfo info = {row.label, row.argumentCount, {}, row.durationArgument};
+  for (int i = 0; i < row.argumentCount; ++i) {
+    const SceneArgumentRow& a = row.arguments[i];
+    uint32_t min = 0, max = 1;
+    if (a.value == SceneValue::kField) {
+      min = FieldRange(a.field).min;
+      max = FieldRange(a.field).max;
+    } else if (a.value == SceneValue::kTextIndex) {
+      max = kTextIndex;
+    } else if (a.value == SceneValue::kPortalIndex) {
+      max = kPortalIndex;
+    }
+    info.fields[i] = {FieldOfSlot(a.slot), a.label, min, max};
+  }
+  return info;
+}
+
+template <size_t... I>
+constexpr std::array<SceneOpcodeInfo, kSceneOpcodes> EditorTable(std::index_sequence<I...>) {
+  return {EditorInfo(kSceneOpcodeTable[I])...};
+}
+constexpr std::array<SceneOpcodeInfo, kSceneOpcodes> kOpcodes = EditorTable(std::make_index_sequence<kSceneOpcodes>());
 
 uint32_t& FieldRef(SceneEvent& e, SceneField field) {
   switch (field) {
@@ -104,7 +122,7 @@ std::string SetSceneField(std::vector<SceneEvent>& events, size_t index, SceneFi
   SceneEvent e = events[index];
   uint32_t min = 0, max = 0;
   if (!SceneFieldRange(e.opcode, field, context, &min, &max)) return "this event has no such field";
-  const bool stopSound = e.opcode == kScenePlaySound && field == SceneField::kA1 && value == kStopSound;
+  const bool stopSound = e.opcode == kScenePlaySound && field == SceneField::kA1 && value == kSceneStopSound;
   if (!stopSound && (value < min || value > max)) {
     if (min > max) return std::string("there is no ") + (e.opcode == kSceneUsePortal ? "portal" : "text") + " to refer to";
     return Text("%u is outside %u to ", value, min) + std::to_string(max);
@@ -139,7 +157,7 @@ std::string SetSceneOpcode(std::vector<SceneEvent>& events, size_t index, uint8_
     if (SceneFieldRange(opcode, f, context, &min, &max) && (FieldRef(e, f) < min || FieldRef(e, f) > max))
       FieldRef(e, f) = min <= max ? min : 0;
   }
-  if (opcode == kScenePlaySound && context.textCount == 0) e.a1 = kStopSound;
+  if (opcode == kScenePlaySound && context.textCount == 0) e.a1 = kSceneStopSound;
   if (e.tick + Duration(e) > kLastTick) FieldRef(e, info.fields[info.durationField].field) = 0;
   events[index] = e;
   return "";
@@ -153,7 +171,7 @@ int InsertSceneEvent(std::vector<SceneEvent>& events, size_t index, uint8_t opco
   index = std::min(index, events.size());
   SceneEvent e = {};
   e.opcode = opcode;
-  if (opcode == kScenePlaySound) e.a1 = kStopSound;
+  if (opcode == kScenePlaySound) e.a1 = kSceneStopSound;
   e.tick = index > 0 ? events[index - 1].tick : 0;
   // Events that last get a time to be seen: a subtitle three seconds, the rest one.
   if (const int d = OpcodeInfo(opcode).durationField; d >= 0) {
@@ -265,7 +283,7 @@ int FindOrAddSceneText(std::vector<SceneText>& texts, const std::string& bytes) 
 
 void RemoveUnusedSceneTexts(std::vector<SceneEvent>& events, std::vector<SceneText>& texts) {
   auto refersToText = [](const SceneEvent& e) {
-    return e.opcode == kSceneShowText || (e.opcode == kScenePlaySound && e.a1 != kStopSound);
+    return e.opcode == kSceneShowText || (e.opcode == kScenePlaySound && e.a1 != kSceneStopSound);
   };
   std::vector<int> newIndex(texts.size(), -1);
   for (const SceneEvent& e : events)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "world/level_records.h"
+#include "world/scene_opcodes.h"
 
 namespace editor {
 
@@ -26,7 +27,7 @@ struct SceneOpcodeInfo {
 };
 
 // The nine opcodes, 0 (end) to 8 (portal).
-constexpr int kSceneOpcodes = 9;
+constexpr int kSceneOpcodes = kSceneOpcodeCount;
 const SceneOpcodeInfo& OpcodeInfo(uint8_t opcode);
 
 // What the indices of an event may point to.

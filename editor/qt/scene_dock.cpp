@@ -37,7 +37,6 @@ namespace editor {
 namespace {
 
 constexpr int kTickColumn = 0, kEventColumn = 1, kFirstArgument = 2;
-constexpr uint32_t kStopSound = 0xFFFFFFFFu;
 
 // Merge keys of typed subtitles, apart from the other tools' keys.
 int NextSubtitleKey() {
@@ -128,7 +127,7 @@ class SceneEventDelegate : public QStyledItemDelegate {
       if (index.column() == kEventColumn) {
         combo->setCurrentIndex(e.opcode);
       } else if (e.opcode == kScenePlaySound && ArgumentField(e, index.column())->field == SceneField::kA1) {
-        const int at = e.a1 == kStopSound ? 0 : combo->findText(TextOf(dock_->model_->level(), e.a1));
+        const int at = e.a1 == kSceneStopSound ? 0 : combo->findText(TextOf(dock_->model_->level(), e.a1));
         combo->setCurrentIndex(std::max(at, 0));
       } else {
         combo->setCurrentIndex(e.flag);
@@ -382,7 +381,7 @@ QString SceneDock::cellText(int row, int column) const {
   if (e.opcode == kSceneShowText && f->field == SceneField::kA1)
     return "\u201C" + TextOf(level, v).replace('\n', " / ") + "\u201D";
   if (e.opcode == kScenePlaySound && f->field == SceneField::kA1)
-    return v == kStopSound ? QString("stop the sound") : "sound " + TextOf(level, v);
+    return v == kSceneStopSound ? QString("stop the sound") : "sound " + TextOf(level, v);
   if (f->field == SceneField::kFlag) return v ? "loop" : "once";
   if (e.opcode == kSceneUsePortal) {
     const QString target = v < level.portals.size() ? QString::fromStdString(PortalTarget(level.portals[v])) : "?";
@@ -472,7 +471,7 @@ void SceneDock::refreshDetail() {
   sound_->clear();
   sound_->addItem("(stop the sound)");
   sound_->addItems(soundFiles());
-  if (isSound && e->a1 != kStopSound) {
+  if (isSound && e->a1 != kSceneStopSound) {
     const QString name = TextOf(level, e->a1);
     int at = sound_->findText(name, Qt::MatchFixedString);
     if (at < 0) {

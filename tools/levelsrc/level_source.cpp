@@ -105,7 +105,12 @@ const EntityKindInfo& KindForDump(uint32_t texture, uint32_t behaviour) {
 
 const std::vector<std::string> kStatementNames = {"version", "start", "ceiling", "floor", "map", "entity", "portal",
                                                  "scene", "text", "event", "lighting", "light", "lightmap", "header"};
-constexpr const char* kOpNames[] = {"end", "wait", "move", "turn", "show", "hide", "sound", "fade", "portal"};
+// The scene's opcode words, in opcode order, from the engine's table.
+const std::vector<std::string> kOpNames = [] {
+  std::vector<std::string> words;
+  for (const SceneOpcodeRow& row : kSceneOpcodeTable) words.push_back(row.word);
+  return words;
+}();
 const auto& kModeNames = kLightingModeNames;
 
 // ---------------------------------------------------------------- tokens
@@ -728,13 +733,13 @@ std::optional<ParseFailure> Parser::EventStatement(const std::vector<Token>& tk)
   if (auto f = Number(tk[1], 0, 65535, v, "tick")) return f;
   e.tick = static_cast<uint16_t>(v);
   int op = -1;
-  for (int i = 0; i < 9; ++i)
+  for (int i = 0; i < kSceneOpcodeCount; ++i)
     if (tk[2].text == kOpNames[i]) op = i;
   if (op < 0) {
     if (tk[2].text.rfind("op", 0) == 0 && ParseNumber(tk[2].text.substr(2), v) && v >= 0 && v <= 255) op = static_cast<int>(v);
     else
       return ParseFailure{tk[2].column, "unknown event \"" + tk[2].text + "\"" +
-                                            UnknownWordHint(tk[2].text, std::vector<std::string>(std::begin(kOpNames), std::end(kOpNames)))};
+                                            UnknownWordHint(tk[2].text, kOpNames)};
   }
   e.opcode = static_cast<uint8_t>(op);
   // Positional arguments of each action.
