@@ -36,8 +36,9 @@ LevelData NewLevelData();
 // The bytes of the level as a file of version 5.
 std::vector<uint8_t> SerializeLevel(const LevelData& level);
 
-// Reads the sections of a level file of versions 1 to 5. Checks only the
-// layout (magic, version, counts, size); the engine's loader judges the values.
+// Reads the sections of a level file of versions 1 to 5 through the level
+// tools' reader (ReadLevelFileView). Checks only the layout (magic, version,
+// 32 by 32, counts, size); the engine's loader judges the values.
 bool ParseLevelBytes(const std::vector<uint8_t>& bytes, LevelData& level, std::string& error);
 
 // Two levels are equal when their files would be.
