@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lighting/light_state.h"
+#include "world/level_fields.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool ReadLevelFileView(const std::vector<uint8_t>& b, LevelFileView& v, std::str
   ReadRecords(p, S, v.events);
   ReadRecords(p, T, v.texts);
   v.hasLighting = v.version == 5;
-  v.lighting = BuiltInLightingHeader;
+  v.lighting = kDefaultLightingHeader;
   for (uint32_t& c : v.lightmap) c = kDefaultLightmapColour;
   if (v.hasLighting) {
     std::memcpy(&v.lighting, p, sizeof v.lighting);

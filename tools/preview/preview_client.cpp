@@ -24,6 +24,7 @@
 #include "app/text1251.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
+#include "tools/levelsrc/level_file_view.h"
 #include "tools/preview/block_guard.h"
 #include "tools/preview/termination_cleanup.h"
 
@@ -31,13 +32,6 @@ extern char** environ;
 
 namespace murok_preview {
 namespace {
-
-uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8;
-}
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return Get16(b, at) | Get16(b, at + 2) << 16;
-}
 
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -49,66 +43,27 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 bool ParseLevel(const std::vector<uint8_t>& b, Level* level, std::string* error) {
-  constexpr size_t kHeader = 38;
-  if (b.size() < kHeader) return Fail(error, "file shorter than a level header");
-  if (std::memcmp(b.data(), "MRLV", 4) != 0) return Fail(error, "not a level file (magic)");
+  LevelFileView view;
+  std::string why;
+  if (!ReadLevelFileView(b, view, why)) return Fail(error, why);
   Level out;
-  out.version = Get16(b, 4);
-  if (out.version < 1 || out.version > 5) return Fail(error, "unknown level version");
-  if (Get16(b, 6) != 32 || Get16(b, 8) != 32) return Fail(error, "level is not 32 by 32");
-  out.startCx = Get16(b, 10);
-  out.startCy = Get16(b, 12);
-  out.startAngle = Get16(b, 14);
-  uint32_t entityCount = Get16(b, 16);
-  out.ceilingColour = Get32(b, 18);
-  out.floorColour = Get32(b, 22);
-  uint32_t portals = out.version >= 2 ? Get16(b, 26) : 0;
-  uint32_t events = out.version >= 4 ? Get16(b, 28) : 0;
-  uint32_t texts = out.version >= 4 ? Get16(b, 30) : 0;
-  uint32_t lights = out.version == 5 ? Get16(b, 34) : 0;
-  if (entityCount > 32 || portals > 16 || events > 128 || texts > 32 || lights > 13)
-    return Fail(error, "a count in the header is too large");
-
-  size_t expected = kHeader + 1024 + 24 * entityCount + 42 * portals + 16 * events + 96 * texts;
-  if (out.version == 5) expected += 32 + 40 * lights + 4096;
-  if (b.size() != expected) return Fail(error, "file size does not match its header");
-
-  size_t at = kHeader;
-  std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), 1024, out.map.begin());
-  at += 1024;
-  for (uint32_t i = 0; i < entityCount; ++i, at += 24) {
-    Entity e;
-    e.x = static_cast<int32_t>(Get32(b, at));
-    e.y = static_cast<int32_t>(Get32(b, at + 4));
-    if (out.version == 1) {  // version 1 stores positions as 16.16
-      e.x >>= 16;
-      e.y >>= 16;
-    }
-    e.texture = Get32(b, at + 8);
-    e.scale = Get32(b, at + 12);
-    e.distanceSq = Get32(b, at + 16);
-    e.behaviour = Get32(b, at + 20);
-    out.entities.push_back(e);
+  out.version = view.version;
+  out.startCx = view.header.startX;
+  out.startCy = view.header.startY;
+  out.startAngle = view.header.startAngle;
+  out.ceilingColour = view.header.ceilingColour;
+  out.floorColour = view.header.floorColour;
+  std::copy_n(view.map, kMapCells, out.map.begin());
+  for (size_t i = 0; i < view.entities.size(); ++i) {
+    const EntityRecord& r = view.entities[i];
+    out.entities.push_back(Entity{view.EntityX(i), view.EntityY(i), r.texture, r.scale, r.distanceSq, r.behaviour});
   }
-  at += 42 * portals + 16 * events + 96 * texts;
-
-  out.lightmap.fill(0x282828);
-  if (out.version == 5) {
-    Lighting& l = out.lighting;
-    l.mode = Get32(b, at);
-    l.ambient = Get32(b, at + 4);
-    l.flashlightOn = Get32(b, at + 8);
-    l.range = Get32(b, at + 12);
-    l.intensity = Get32(b, at + 16);
-    l.cone = Get32(b, at + 20);
-    at += 32;
-    for (uint32_t i = 0; i < lights; ++i, at += 40) {
-      uint32_t w[10];
-      for (int k = 0; k < 10; ++k) w[k] = Get32(b, at + 4 * static_cast<size_t>(k));
-      out.lights.push_back(Light{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]});
-    }
-    for (size_t i = 0; i < 1024; ++i) out.lightmap[i] = Get32(b, at + 4 * i);
-  }
+  const LightingHeader& l = view.lighting;
+  out.lighting = Lighting{l.mode, l.ambient, l.flashlightOn, l.flashlightRange, l.flashlightIntensity, l.flashlightCone};
+  for (const LightRecord& r : view.lights)
+    out.lights.push_back(Light{r.x, r.y, r.radius, r.baseIntensity, r.currentIntensity, r.type, r.flags, r.colour,
+                               r.fadeStep, r.reserved});
+  std::copy_n(view.lightmap, kMapCells, out.lightmap.begin());
   *level = std::move(out);
   return true;
 }

@@ -46,9 +46,10 @@ struct Level {
   std::array<uint32_t, 1024> lightmap{};
 };
 
-// Reads a level file: the header, map and entities, and the lighting section
-// of version 5 (defaults below). Checks only what parsing needs (magic,
-// version, size, counts); the engine checks the values.
+// Reads a level file through the level tools' reader (ReadLevelFileView):
+// the header, map and entities, and the lighting section of version 5
+// (defaults below). Checks only the layout (magic, version, 32 by 32,
+// counts, size); the engine checks the values.
 bool ParseLevel(const std::vector<uint8_t>& bytes, Level* level, std::string* error);
 bool ReadLevelFile(const std::string& path, Level* level, std::string* error);
 
