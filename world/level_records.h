@@ -90,6 +90,12 @@ constexpr const LightTypeInfo* FindLightType(uint32_t type) {
     if (t.type == type) return &t;
   return nullptr;
 }
+// How many light types a level file may hold.
+constexpr int LevelFileLightTypeCount() {
+  int n = 0;
+  for (const LightTypeInfo& t : kLightTypes) n += t.inLevelFiles ? 1 : 0;
+  return n;
+}
 constexpr bool IsLightTypeOfLevelFiles(uint32_t type) {
   const LightTypeInfo* t = FindLightType(type);
   return t != nullptr && t->inLevelFiles;

@@ -44,7 +44,7 @@ struct LightTypeInfo {
   const char* name;
   uint32_t type;
 };
-constexpr int kLightTypeCount = 3;
+constexpr int kLightTypeCount = LevelFileLightTypeCount();
 // The types a level file may hold (static, steady, pulse), from the engine's table.
 extern const std::array<LightTypeInfo, kLightTypeCount> kLightTypes;
 const char* LightTypeName(uint32_t type);

@@ -18,6 +18,7 @@
 #include "editor/core/authoring_edits.h"
 #include "editor/core/edits.h"
 #include "editor/core/lighting_model.h"
+#include "editor/core/vocabulary.h"
 #include "editor/qt/lightmap_overlay.h"
 #include "editor/qt/map_view.h"
 #include "editor/qt/wheel_guard.h"
@@ -28,7 +29,6 @@ namespace {
 // Columns of the light table and the record field each edits.
 enum Column { kType, kX, kY, kRadius, kIntensity, kColour, kActive, kSight, kFlicker, kColumns };
 constexpr int kFieldOf[] = {5, 0, 1, 2, 3, 7};
-const uint32_t kTypes[] = {kLightStatic, kLightSteady, kLightPulse};
 
 QSpinBox* RangeSpin(QWidget* parent, int field) {
   auto* s = new QSpinBox(parent);
@@ -321,7 +321,8 @@ void LightingDock::rebuildLights() {
     const LightRecord& l = lights[static_cast<size_t>(row)];
     auto* type = static_cast<QComboBox*>(lights_->cellWidget(row, kType));
     const QSignalBlocker blockType(type);
-    type->setCurrentIndex(l.type == kLightStatic ? 0 : l.type == kLightPulse ? 2 : 1);
+    for (int i = 0; i < kLightTypeCount; ++i)
+      if (kLightTypes[static_cast<size_t>(i)].type == l.type) type->setCurrentIndex(i);
     for (int column = kX; column <= kIntensity; ++column) {
       auto* spin = static_cast<QSpinBox*>(lights_->cellWidget(row, column));
       const QSignalBlocker block(spin);
@@ -344,10 +345,10 @@ void LightingDock::makeLightRow(int row) {
     if (!problem.empty()) model_->report(QString::fromStdString(problem));
   };
   auto* type = new QComboBox(lights_);
-  type->addItems({"static", "steady", "pulse"});
+  for (const LightTypeInfo& t : kLightTypes) type->addItem(t.name);
   GuardWheel(type);
   type->setToolTip("Static lights are baked into the lightmap; steady and pulse lights shine in dynamic lighting");
-  connect(type, &QComboBox::currentIndexChanged, this, [=, this](int i) { edit(5, kTypes[i]); });
+  connect(type, &QComboBox::currentIndexChanged, this, [=, this](int i) { edit(5, kLightTypes[static_cast<size_t>(i)].type); });
   lights_->setCellWidget(row, kType, type);
   for (int column = kX; column <= kIntensity; ++column) {
     auto* spin = RangeSpin(lights_, kFieldOf[column]);
