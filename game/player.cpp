@@ -195,6 +195,13 @@ void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle) {
   a.keys = gEngine.stats.keys;
 }
 
+void SetPlayerPosition(int32_t x, int32_t y) {
+  gEngine.player.x = x;
+  gEngine.player.y = y;
+}
+
+void SetPlayerAngle(int32_t angle) { gEngine.player.angle = angle; }
+
 void KeepPlayerPosition(int32_t x, int32_t y) {
   if ((x >> 6) != (gEngine.player.x >> 6) || (y >> 6) != (gEngine.player.y >> 6)) return;
   gEngine.player.x = x;

@@ -99,6 +99,8 @@ void TickTransitionFade() {
   DarkenFrame(tr.fadeStep);
 }
 
+void HoldPortalUnder(int32_t cell) { gEngine.transition.lastCell = cell; }
+
 void ClearLevelPortals() {
   gEngine.transition.portalCount = 0;
   gEngine.transition.lastCell = -1;

@@ -8,6 +8,8 @@
 void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t startCell);
 // The built-in level's: no portals and no start cell; a cannot-load warning still showing stays.
 void ClearLevelPortals();
+// A portal on this cell (y * 32 + x) does not fire until the player has left it.
+void HoldPortalUnder(int32_t cell);
 void CheckPortalTrigger();
 void RequestTransition(const char* targetName, uint32_t destX, uint32_t destY, uint32_t destAngle,
                        uint32_t fade);

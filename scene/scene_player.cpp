@@ -1,8 +1,10 @@
 // The timed event player of a level's scene.
 #include "scene/scene_player.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/launch_options.h"
+#include "game/player.h"
 #include "game/transitions.h"
 #include "platform/platform.h"
 
@@ -65,9 +67,8 @@ void StopScene() {
   EngineState& e = gEngine;
   SceneState& s = e.scene;
   if (s.playing != 0 && ModernRules()) {
-    e.player.x = s.returnX;
-    e.player.y = s.returnY;
-    e.player.angle = s.returnAngle;
+    SetPlayerPosition(s.returnX, s.returnY);
+    SetPlayerAngle(s.returnAngle);
   }
   s.playing = 0;
   s.autostart = 0;
@@ -79,7 +80,7 @@ void StopScene() {
   s.fadeFrames = 0;
   s.waitFrames = 0;
   // The cell where the scene leaves the player must not fire its portal.
-  e.transition.lastCell = (e.player.y >> 6) * 32 + (e.player.x >> 6);
+  HoldPortalUnder(CellOf(e.player.y) * kMapSide + CellOf(e.player.x));
   PlatformPlaySound(nullptr, 0);
 }
 
@@ -106,13 +107,13 @@ void TickScene() {
 
   if (s.moveFrames != 0) {
     s.moveElapsed += 1;
-    p.x = Interpolate(s.moveFromX, s.moveToX, s.moveElapsed, s.moveFrames);
-    p.y = Interpolate(s.moveFromY, s.moveToY, s.moveElapsed, s.moveFrames);
+    SetPlayerPosition(Interpolate(s.moveFromX, s.moveToX, s.moveElapsed, s.moveFrames),
+                      Interpolate(s.moveFromY, s.moveToY, s.moveElapsed, s.moveFrames));
     if (s.moveElapsed >= s.moveFrames) s.moveFrames = 0;
   }
   if (s.turnFrames != 0) {
     s.turnElapsed += 1;
-    p.angle = Interpolate(s.turnFrom, s.turnFrom + s.turnDelta, s.turnElapsed, s.turnFrames) & 511;
+    SetPlayerAngle(ReduceAngle(Interpolate(s.turnFrom, s.turnFrom + s.turnDelta, s.turnElapsed, s.turnFrames)));
     if (s.turnElapsed >= s.turnFrames) s.turnFrames = 0;
   }
   if (s.fadeFrames != 0) {
@@ -152,10 +153,7 @@ void TickScene() {
         s.moveToY = a2;
         s.moveFrames = a3;
         s.moveElapsed = 0;
-        if (a3 == 0) {
-          p.x = a1;
-          p.y = a2;
-        }
+        if (a3 == 0) SetPlayerPosition(a1, a2);
         break;
       case kSceneTurnCamera:
         s.turnFrom = p.angle;
