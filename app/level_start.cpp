@@ -16,7 +16,7 @@ void StartLevel() {
   CommitLevelScene(st.sceneEvents, c.S, st.sceneTexts, c.T, c.flags);
   CommitLevelGrid(st.map, st.header.ceilingColour, st.header.floorColour, st.path);
   CommitLevelEntities(st.entities, c.E);
-  CommitLevelPortals(st.portals, c.P, static_cast<int32_t>(st.start.cy * kMapSide + st.start.cx));
+  CommitLevelPortals(st.portals, c.P, CellIndex(static_cast<int32_t>(st.start.cx), static_cast<int32_t>(st.start.cy)));
   PlacePlayer(st.start.cx, st.start.cy, st.start.angle);
   ApplyLevelLighting(&st.lightingHeader, st.lights, c.L, st.lightmap);
 }

@@ -1,6 +1,7 @@
 // Portals and level transitions with their fade through black.
 #include "game/transitions.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/level_start.h"
 #include "hud/draw.h"
@@ -28,8 +29,8 @@ void CheckPortalTrigger() {
   EngineState& e = gEngine;
   TransitionState& tr = e.transition;
   if (tr.phase != 0 || tr.portalCount == 0) return;
-  int32_t cx = e.player.x >> 6, cy = e.player.y >> 6;
-  int32_t index = cy * 32 + cx;
+  int32_t cx = CellOf(e.player.x), cy = CellOf(e.player.y);
+  int32_t index = CellIndex(cx, cy);
   if (index == tr.lastCell) return;
   tr.lastCell = index;
   int32_t n = PortalCount();

@@ -80,7 +80,7 @@ void StopScene() {
   s.fadeFrames = 0;
   s.waitFrames = 0;
   // The cell where the scene leaves the player must not fire its portal.
-  HoldPortalUnder(CellOf(e.player.y) * kMapSide + CellOf(e.player.x));
+  HoldPortalUnder(CellIndex(CellOf(e.player.x), CellOf(e.player.y)));
   PlatformPlaySound(nullptr, 0);
 }
 

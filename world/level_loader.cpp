@@ -145,7 +145,7 @@ int ChooseStart(int32_t startCx, int32_t startCy, uint32_t startAngle, LevelStar
     Reason(report).Text("start: angle above ").Number(FieldRange(kFieldAngle).max);
     return 0;
   }
-  if (!IsStandableTile(gEngine.staging.map[start.cy * 32 + start.cx])) {
+  if (!IsStandableTile(gEngine.staging.map[CellIndex(static_cast<int32_t>(start.cx), static_cast<int32_t>(start.cy))])) {
     StandableTileCodes(Reason(report).Text("start: cell is not "));
     return 0;
   }

@@ -133,6 +133,8 @@ constexpr int kMaxSceneTexts = 32;
 constexpr int kMaxLevelLights = 13;
 constexpr int kLightSlots = 16;
 constexpr int kMapCells = 1024;
+// The index of cell (cx, cy) in a map: row by row.
+constexpr int32_t CellIndex(int32_t cx, int32_t cy) { return cy * kMapSide + cx; }
 
 // Sizes of a level file's sections, in file order: header, map, entities,
 // portals (version 2 and up), scene events and texts (version 4 and up),

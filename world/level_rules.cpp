@@ -3,6 +3,7 @@
 // check used.
 #include "world/level_rules.h"
 
+#include "app/angle_tables.h"
 #include "world/level_fields.h"
 #include "world/scene_opcodes.h"
 #include "world/tile_codes.h"
@@ -108,7 +109,7 @@ const char* SceneTextProblem(const SceneText& text) {
   return "no terminating zero within 96 bytes";
 }
 
-int StandableAt(const uint8_t* map, uint32_t x, uint32_t y) { return IsStandableTile(map[(y >> 6) * 32 + (x >> 6)]); }
+int StandableAt(const uint8_t* map, uint32_t x, uint32_t y) { return IsStandableTile(map[CellIndex(CellOf(x), CellOf(y))]); }
 
 }  // namespace
 
@@ -344,7 +345,7 @@ int CheckPortals(const PortalRecord* portals, uint32_t P, const uint8_t* map, Le
     else if (!InFieldRange(kFieldPortalFade, p.fade)) NotEither(start(), "fade flag", kFieldPortalFade);
     else if (const char* problem = FileNameProblem(p.targetName, sizeof p.targetName, ".dat"))
       start().Text("target name ").Text(problem);
-    else if (!IsStandableTile(map[p.cellY * 32 + p.cellX])) StandableTileCodes(start().Text("cell is not "));
+    else if (!IsStandableTile(map[CellIndex(p.cellX, p.cellY)])) StandableTileCodes(start().Text("cell is not "));
     else if (earlier) start().Text("cell of an earlier portal");
     else continue;
     return 0;
@@ -356,7 +357,7 @@ int CheckPortalTiles(const uint8_t* map, const PortalRecord* portals, uint32_t P
   for (uint32_t i = 0; i < kMapCells; ++i) {
     if (map[i] != kTilePortal) continue;
     uint32_t k = 0;
-    while (k < P && static_cast<uint32_t>(portals[k].cellY) * 32 + portals[k].cellX != i) ++k;
+    while (k < P && static_cast<uint32_t>(CellIndex(portals[k].cellX, portals[k].cellY)) != i) ++k;
     if (k == P) {
       RecordReason(report, "map cell", i).Text("portal tile without a portal record");
       return 0;

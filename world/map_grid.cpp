@@ -5,13 +5,14 @@
 #include <cstring>
 #include <utility>
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 
 int TileAt(int32_t cx, int32_t cy) { return GridTileAt(gEngine.world.grid, cx, cy); }
 
 void SetTile(int32_t cx, int32_t cy, int32_t code) {
   if (cx < 0 || cx > 31 || cy < 0 || cy > 31) return;
-  gEngine.world.grid.cells[cy * 32 + cx] = static_cast<uint8_t>(code & 0xFF);
+  gEngine.world.grid.cells[CellIndex(cx, cy)] = static_cast<uint8_t>(code & 0xFF);
 }
 
 namespace {
@@ -21,7 +22,7 @@ constexpr uint32_t kOpenCodes = (1u << kTileEmpty) | (1u << kTileOpenDoor) | (1u
 
 inline int OpenAt(const uint8_t* cells, int32_t cx, int32_t cy) {
   if (static_cast<uint32_t>(cx) >= 32u || static_cast<uint32_t>(cy) >= 32u) return 0;
-  const uint32_t code = cells[cy * 32 + cx];
+  const uint32_t code = cells[CellIndex(cx, cy)];
   return code < 32u ? static_cast<int>((kOpenCodes >> code) & 1u) : 0;
 }
 
@@ -57,7 +58,7 @@ namespace {
 // stepping down one axis and up the other, where the walk steps past it.
 inline bool OpenBox(const SightTable& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   if ((x1 & 63) == 0 && (y1 & 63) == 0) return false;
-  int32_t ax = x0 >> 6, bx = x1 >> 6, ay = y0 >> 6, by = y1 >> 6;
+  int32_t ax = CellOf(x0), bx = CellOf(x1), ay = CellOf(y0), by = CellOf(y1);
   if (ax > bx) std::swap(ax, bx);
   if (ay > by) std::swap(ay, by);
   const uint16_t* const c = t.closed;
@@ -75,8 +76,8 @@ int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const SightTable& table = gEngine.world.sight;
   if (table.inUse && OpenBox(table, x0, y0, x1, y1)) return 1;
   const uint8_t* const cells = gEngine.world.grid.cells;
-  int32_t cx = x0 >> 6, cy = y0 >> 6;
-  const int32_t tx = x1 >> 6, ty = y1 >> 6;
+  int32_t cx = CellOf(x0), cy = CellOf(y0);
+  const int32_t tx = CellOf(x1), ty = CellOf(y1);
   int32_t stepX = 1, dx = x1 - x0;
   if (dx < 0) { stepX = -1; dx = -dx; }
   int32_t stepY = 1, dy = y1 - y0;

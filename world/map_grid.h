@@ -1,6 +1,7 @@
 // The 32 by 32 tile grid, its queries, line of sight and the built-in level.
 #pragma once
 #include <cstdint>
+#include "world/level_records.h"
 #include "world/map_grid_state.h"
 #include "world/tile_codes.h"
 
@@ -10,7 +11,7 @@ void SetTile(int32_t cx, int32_t cy, int32_t code);
 inline int IsBlocking(int32_t code) { return (code != kTileEmpty && code != kTileOpenDoor) ? 1 : 0; }
 inline int GridTileAt(const MapGrid& grid, int32_t cx, int32_t cy) {
   if (static_cast<uint32_t>(cx) > 31u || static_cast<uint32_t>(cy) > 31u) return 1;
-  return grid.cells[cy * 32 + cx];
+  return grid.cells[CellIndex(cx, cy)];
 }
 int IsOpenCell(int32_t cx, int32_t cy);
 int HasLineOfSight(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
