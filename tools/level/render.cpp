@@ -12,6 +12,7 @@
 #include "tools/level/commands.h"
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/engine_view.h"
+#include "world/level_fields.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ int RunRender(int argc, char** argv) {
       if (!ParseInt(argv[++i], 0, 511, angle)) return Usage("--angle takes 0 to 511");
     } else if (!std::strcmp(a, "--mode") && hasValue) {
       const char* m = argv[++i];
-      if (!std::strcmp(m, "off")) mode = 0;
-      else if (!std::strcmp(m, "baked")) mode = 1;
-      else if (!std::strcmp(m, "dynamic")) mode = 2;
-      else if (!ParseInt(m, 0, 2, mode)) return Usage("--mode takes 0, 1, 2, off, baked or dynamic");
+      mode = -1;
+      for (uint32_t k = 0; k < kLightingModeCount; ++k)
+        if (!std::strcmp(m, kLightingModeNames[k])) mode = static_cast<long>(k);
+      if (mode < 0 && !ParseInt(m, 0, 2, mode)) return Usage("--mode takes 0, 1, 2, off, baked or dynamic");
     } else if (a[0] == '-' && a[1] != 0) {
       std::fprintf(stderr, "murok-level render: unknown option '%s'\n\n", a);
       RenderHelp(stderr);

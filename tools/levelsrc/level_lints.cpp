@@ -9,6 +9,7 @@
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/engine_load.h"
 #include "tools/levelsrc/level_folder.h"
+#include "world/level_fields.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"
 
@@ -230,11 +231,10 @@ void LintDarkness(const std::vector<uint8_t>& bytes, const LevelFileView& v, War
   }
   int brightness = 0;
   if (!MeasureNearWallBrightness(bytes, pack, brightness) || brightness >= kSeenBrightness) return;
-  static const char* const kModes[] = {"off", "baked", "dynamic"};
   SourcePlace place = w.options.places ? w.options.places->lighting.Field("mode") : SourcePlace{};
   if (place.line == 0 && w.options.places) place = w.options.places->start.at;
   w.Add(FindingSubject::kLighting, -1, place,
-        std::string("the level is too dark to see in its lighting mode ") + kModes[v.lighting.mode] +
+        std::string("the level is too dark to see in its lighting mode ") + kLightingModeNames[v.lighting.mode] +
             ": walls within two cells of the start reach a brightness of " + std::to_string(brightness) +
             " of 255 (" + std::to_string(kSeenBrightness) +
             " or more can be seen); brighten the lightmap or add lights");
