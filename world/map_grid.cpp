@@ -139,8 +139,8 @@ void BuildDefaultGrid() {
   SetTile(8, 24, 3);
   SetTile(9, 24, 3);
 
-  w.ceilingColour = 0x383838;
-  w.floorColour = 0x222222;
+  w.ceilingColour = FieldDefault(kFieldCeilingColour);
+  w.floorColour = FieldDefault(kFieldFloorColour);
   w.levelPath[0] = '\0';
 }
 

@@ -2,6 +2,7 @@
 // Records only: the functions are in world/map_grid.h.
 #pragma once
 #include <cstdint>
+#include "world/level_fields.h"
 
 struct MapGrid {
   uint8_t cells[1024];  // cell (cx, cy) is cells[cy * 32 + cx]
@@ -21,8 +22,8 @@ struct SightTable {
 struct WorldState {
   MapGrid grid = {};
   SightTable sight = {};
-  uint32_t ceilingColour = 0x383838;
-  uint32_t floorColour = 0x222222;
+  uint32_t ceilingColour = FieldDefault(kFieldCeilingColour);
+  uint32_t floorColour = FieldDefault(kFieldFloorColour);
   // The level now loaded, as the loader resolved its path ("" for the built-in level).
   char levelPath[260] = {};
 };

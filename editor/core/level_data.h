@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "world/level_fields.h"
 #include "world/level_records.h"
 
 namespace editor {
 
 struct LevelData {
   uint32_t startX = 1, startY = 1, startAngle = 0;  // cell and view angle 0..511
-  uint32_t ceilingColour = 0x383838, floorColour = 0x222222;  // as stored, top byte included
+  uint32_t ceilingColour = FieldDefault(kFieldCeilingColour);  // as stored, top byte included
+  uint32_t floorColour = FieldDefault(kFieldFloorColour);
   uint32_t sceneFlags = 0;  // bit 0: the scene starts by itself
   std::array<uint8_t, 1024> map{};  // cell (x, y) at y * 32 + x
   std::vector<EntityRecord> entities;
