@@ -24,7 +24,7 @@ target_link_options(murok-headless PRIVATE ${MUROK_WEB_COMMON_LINK} -sENVIRONMEN
                     -sEXPORTED_RUNTIME_METHODS=["FS"])
 
 add_executable(murok-headless-node ${MUROK_HEADLESS_RUNNER_SOURCES})
-target_link_libraries(murok-headless-node PRIVATE murok_engine murok_platform_headless murok_tool_files murok_warnings)
+target_link_libraries(murok-headless-node PRIVATE murok_version murok_engine murok_platform_headless murok_tool_files murok_warnings)
 set_target_properties(murok-headless-node PROPERTIES SUFFIX ".js")
 target_link_options(murok-headless-node PRIVATE ${MUROK_WEB_COMMON_LINK} -sENVIRONMENT=node -sNODERAWFS=1
                     -sWASM_ASYNC_COMPILATION=0  # node 20 has a fetch that cannot read files
