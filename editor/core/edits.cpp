@@ -12,12 +12,6 @@ std::string Plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-int PortalAt(const LevelData& level, int cx, int cy) {
-  for (size_t i = 0; i < level.portals.size(); ++i)
-    if (level.portals[i].cellX == cx && level.portals[i].cellY == cy) return static_cast<int>(i);
-  return -1;
-}
-
 PortalRecord NewPortal(int cx, int cy) {
   PortalRecord p{};
   p.cellX = static_cast<uint8_t>(cx);
@@ -59,6 +53,13 @@ int ChangedCells(const LevelData& a, const LevelData& b) {
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
+
+int PortalAt(const LevelData& level, int cx, int cy) {
+  for (size_t i = 0; i < level.portals.size(); ++i)
+    if (level.portals[i].cellX == cx && level.portals[i].cellY == cy) return static_cast<int>(i);
+  return -1;
+}
+
 
 void SetPortalTarget(PortalRecord& portal, const std::string& name) {
   std::memset(portal.targetName, 0, sizeof portal.targetName);

@@ -57,6 +57,9 @@ bool SetColours(Document& doc, uint32_t ceiling, uint32_t floor);
 bool SetLightingHeader(Document& doc, const LightingHeader& header);
 bool SetSceneFlags(Document& doc, uint32_t flags);
 
+// The index of the portal record on cell (cx, cy), or -1.
+int PortalAt(const LevelData& level, int cx, int cy);
+
 // Writes a portal's target name (cut to 31 bytes, zero-filled).
 void SetPortalTarget(PortalRecord& portal, const std::string& name);
 std::string PortalTarget(const PortalRecord& portal);

@@ -14,17 +14,7 @@ std::vector<uint32_t> StampPicture(const Stamp& stamp) {
   LevelData level = NewLevelData();
   level.map.fill(0);
   const int x0 = std::max(0, 16 - w / 2), y0 = std::max(0, std::min(4, 31 - h));
-  PasteClip(level.map, stamp.tiles, x0, y0);
-  for (EntityRecord e : stamp.entities) {
-    e.x += x0 * 64;
-    e.y += y0 * 64;
-    level.entities.push_back(e);
-  }
-  for (LightRecord l : stamp.lights) {
-    l.x += static_cast<uint32_t>(x0 * 64);
-    l.y += static_cast<uint32_t>(y0 * 64);
-    level.lights.push_back(l);
-  }
+  PasteStamp(level, stamp, x0, y0);
   level.lighting.mode = stamp.lights.empty() ? 0 : 2;
   level.lighting.flashlightOn = 0;
   level.lighting.ambient = 160;

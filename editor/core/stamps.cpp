@@ -254,26 +254,28 @@ bool PlaceStamp(Document& doc, const Stamp& stamp, int x, int y, std::string* er
     if (error) *error = misfit;
     return false;
   }
+  return doc.Apply("Place stamp " + stamp.name, [&](LevelData& level) { PasteStamp(level, stamp, x, y); });
+}
+
+void PasteStamp(LevelData& level, const Stamp& stamp, int x, int y) {
   const CellRect target{x, y, x + stamp.tiles.width - 1, y + stamp.tiles.height - 1};
-  return doc.Apply("Place stamp " + stamp.name, [&](LevelData& level) {
-    PasteClip(level.map, stamp.tiles, x, y);
-    std::erase_if(level.portals, [&](const PortalRecord& p) { return target.Contains(p.cellX, p.cellY); });
-    for (EntityRecord e : stamp.entities) {
-      e.x += x * 64;
-      e.y += y * 64;
-      level.entities.push_back(e);
-    }
-    for (LightRecord l : stamp.lights) {
-      l.x += static_cast<uint32_t>(x * 64);
-      l.y += static_cast<uint32_t>(y * 64);
-      level.lights.push_back(l);
-    }
-    for (PortalRecord p : stamp.portals) {
-      p.cellX = static_cast<uint8_t>(p.cellX + x);
-      p.cellY = static_cast<uint8_t>(p.cellY + y);
-      level.portals.push_back(p);
-    }
-  });
+  PasteClip(level.map, stamp.tiles, x, y);
+  std::erase_if(level.portals, [&](const PortalRecord& p) { return target.Contains(p.cellX, p.cellY); });
+  for (EntityRecord e : stamp.entities) {
+    e.x += x * 64;
+    e.y += y * 64;
+    level.entities.push_back(e);
+  }
+  for (LightRecord l : stamp.lights) {
+    l.x += static_cast<uint32_t>(x * 64);
+    l.y += static_cast<uint32_t>(y * 64);
+    level.lights.push_back(l);
+  }
+  for (PortalRecord p : stamp.portals) {
+    p.cellX = static_cast<uint8_t>(p.cellX + x);
+    p.cellY = static_cast<uint8_t>(p.cellY + y);
+    level.portals.push_back(p);
+  }
 }
 
 std::string UserStampFolder() {

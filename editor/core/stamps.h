@@ -37,6 +37,9 @@ Stamp FlipStampVertically(const Stamp& stamp);
 // Why the stamp cannot go with its top left corner on cell (x, y) ("" when it fits):
 // it must lie inside the grid, and the level must have room for its objects.
 std::string StampMisfit(const LevelData& level, const Stamp& stamp, int x, int y);
+// Writes the stamp into the level with its top left corner on cell (x, y):
+// its tiles, objects and portals (portal records under it go). No checks.
+void PasteStamp(LevelData& level, const Stamp& stamp, int x, int y);
 // Places it as one step "Place stamp NAME"; false with the reason when it does not fit.
 bool PlaceStamp(Document& doc, const Stamp& stamp, int x, int y, std::string* error);
 

@@ -116,16 +116,13 @@ ViewOutline OutlineInView(const LevelData& level, const ViewSettings& view, cons
 
 std::string DescribePick(const LevelData& level, const ViewPick& pick) {
   const std::string cell = "(" + std::to_string(pick.cellX) + ", " + std::to_string(pick.cellY) + ")";
+  static const char* const kSides[] = {"west", "east", "north", "south"};
+  const std::string face = std::string(kSides[static_cast<int>(pick.side)]) + " face";
   switch (pick.kind) {
     case ViewPick::Kind::kWall: {
-      static const char* const kSides[] = {"west", "east", "north", "south"};
-      const std::string face = std::string(kSides[static_cast<int>(pick.side)]) + " face";
       return std::string(kTiles[static_cast<size_t>(pick.tile) & 15].name) + " " + cell + ", " + face;
     }
-    case ViewPick::Kind::kGlass: {
-      static const char* const kSides[] = {"west", "east", "north", "south"};
-      return "glass " + cell + ", " + kSides[static_cast<int>(pick.side)] + " face";
-    }
+    case ViewPick::Kind::kGlass: return "glass " + cell + ", " + face;
     case ViewPick::Kind::kEntity: {
       const auto index = static_cast<size_t>(pick.entity);
       if (index >= level.entities.size()) return "entity " + std::to_string(pick.entity);

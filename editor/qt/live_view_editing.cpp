@@ -14,12 +14,6 @@ int NextDragKey() {
   return ++key;
 }
 
-ObjectRef PortalOnCell(const LevelData& level, int cx, int cy) {
-  for (size_t i = 0; i < level.portals.size(); ++i)
-    if (level.portals[i].cellX == cx && level.portals[i].cellY == cy) return {ObjectKind::kPortal, static_cast<int>(i)};
-  return {ObjectKind::kStart, -1};
-}
-
 }  // namespace
 
 LiveViewEditing::LiveViewEditing(EditorModel* model, QObject* parent) : QObject(parent), model_(model) {
@@ -88,9 +82,9 @@ void LiveViewEditing::press(QPoint pixel, Qt::KeyboardModifiers modifiers) {
     default:
       break;
   }
-  const ObjectRef portal = PortalOnCell(model_->level(), pick_.cellX, pick_.cellY);
-  if (portal.index >= 0) {
-    model_->selectObjects({portal});
+  const int portal = PortalAt(model_->level(), pick_.cellX, pick_.cellY);
+  if (portal >= 0) {
+    model_->selectObjects({{ObjectKind::kPortal, portal}});
     return;
   }
   Selection cell;
@@ -119,9 +113,9 @@ bool LiveViewEditing::removePicked() {
       break;
     case ViewPick::Kind::kWall:
     case ViewPick::Kind::kGlass: {
-      const ObjectRef portal = PortalOnCell(model_->level(), pick_.cellX, pick_.cellY);
-      if (portal.index >= 0) {
-        DeleteObjects(doc, {portal});
+      const int portal = PortalAt(model_->level(), pick_.cellX, pick_.cellY);
+      if (portal >= 0) {
+        DeleteObjects(doc, {{ObjectKind::kPortal, portal}});
       } else {
         ClearTiles(doc, CellRect{pick_.cellX, pick_.cellY, pick_.cellX, pick_.cellY});
       }
