@@ -6,6 +6,7 @@
 #                                   the game in $XDG_DATA_HOME/murok
 #   libexec/murok/murok             the game itself
 #   bin/murok-level, -texpack, -preview, -headless, -edit (when built)
+#   bin/murok-edit-page             opens share/murok/edit-page/ in the browser
 #   share/murok/assets/             the demo episode, linked into each player's folder
 #   share/murok/edit-page/          the level editor's page (when built by scripts/build-web.sh)
 #   share/man/man1, man6            the manual pages (packaging/man)
@@ -61,16 +62,21 @@ if(TARGET murok-demo)
   install(FILES ${MUROK_DEMO_PROJECT} DESTINATION ${MUROK_DATA_INSTALL_DIR})
 endif()
 
-# The level editor's page, opened in the browser by its desktop entry; the
-# entry names the page by its full path, so it is written at install time,
-# with the prefix the install (or the package) really uses.
+# The level editor's page and its command, murok-edit-page, which opens it in
+# the browser (the desktop entry runs it). The command is always installed and
+# says so when the page is not there; the page and its desktop entry go in
+# only when scripts/build-web.sh has made the page.
 install(FILES ${MUROK_EDIT_PAGE_DIR}/edit.html ${MUROK_EDIT_PAGE_DIR}/edit.js ${MUROK_EDIT_PAGE_DIR}/edit-core.js
         DESTINATION ${MUROK_DATA_INSTALL_DIR}/edit-page OPTIONAL)
+file(RELATIVE_PATH MUROK_EDIT_PAGE_RELATIVE ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/murok/edit-page/edit.html)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/murok-edit-page.in ${CMAKE_BINARY_DIR}/launcher/murok-edit-page @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/murok-edit-page DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(CODE "
   if(EXISTS \"${MUROK_EDIT_PAGE_DIR}/edit.html\")
-    set(MUROK_EDIT_PAGE_INSTALLED \"\${CMAKE_INSTALL_PREFIX}/${MUROK_DATA_INSTALL_DIR}/edit-page/edit.html\")
-    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/desktop/murok-edit-page.desktop.in\"
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/murok-edit-page.desktop\" @ONLY)
+    file(INSTALL \"${CMAKE_CURRENT_LIST_DIR}/desktop/murok-edit-page.desktop\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
   endif()")
 
 # The editor is made after tests/, so its --help and --version test is wired here.

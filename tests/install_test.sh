@@ -39,6 +39,21 @@ for program in "$usr"/bin/*; do
   [ "$("$program" --version)" = "$name $version" ] || fail "the installed $name --version"
 done
 "$usr/bin/murok" --help | grep -q "^usage: murok" || fail "murok --help"
+# murok-edit-page opens the installed editor's page (a stand-in xdg-open
+# records what it was asked), or says that the page is not installed.
+mkdir -p "$work/opener"
+printf '#!/bin/sh\necho "$1" >"%s"\n' "$work/opened" >"$work/opener/xdg-open"
+chmod +x "$work/opener/xdg-open"
+if [ -f "$usr/share/murok/edit-page/edit.html" ]; then
+  [ -f "$usr/share/applications/murok-edit-page.desktop" ] || fail "the editor page's desktop entry"
+  PATH="$work/opener:$PATH" "$usr/bin/murok-edit-page" || fail "murok-edit-page"
+  [ "$(cat "$work/opened")" = "$(readlink -f "$usr/share/murok/edit-page/edit.html")" ] ||
+    fail "murok-edit-page opened '$(cat "$work/opened")'"
+else
+  rc=0; PATH="$work/opener:$PATH" "$usr/bin/murok-edit-page" 2>"$work/edit-page.err" || rc=$?
+  [ $rc = 1 ] && grep -q "not installed" "$work/edit-page.err" || fail "murok-edit-page without the page (exit $rc)"
+  [ ! -e "$work/opened" ] || fail "murok-edit-page opened something without the page"
+fi
 [ ! -e "$folder" ] || fail "--help or --version made the game folder"
 
 # The installed murok-preview finds the engine beside itself; preview mode
