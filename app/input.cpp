@@ -4,8 +4,11 @@
 
 #include "app/engine_state.h"
 #include "app/launch_options.h"
+#include "app/shell.h"
 #include "app/text1251.h"
+#include "game/weapons.h"
 #include "hud/overlays.h"
+#include "lighting/light_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -47,12 +50,12 @@ void ToggleWeapons() {
   s.weaponsShown ^= 1;
   if (s.weaponsShown != 0) {
     s.weaponsEnabled = 1;
-    gEngine.stats.weapon = 1;
+    SelectWeapon(1);
     s.crosshairShown = 1;
     ShowMessage("РЕЖИМ: ОРУЖИЕ ВКЛЮЧЕНО"_w1251, 80, 0xFFFF00);
   } else {
     s.weaponsEnabled = 0;
-    gEngine.stats.weapon = -1;
+    SelectWeapon(-1);
     s.crosshairShown = 0;
     ShowMessage("РЕЖИМ: БЕЗ ОРУЖИЯ (КВЕСТ)"_w1251, 80, 0x00FF00);
   }
@@ -78,7 +81,7 @@ void PauseMenuKeys(InputState& in) {
     in.restart = 1;
     in.menuRestart = 1;
   } else if (Held(kVk5)) {
-    gEngine.shell.running = 0;  // paused stays 1: the last frame still shows the menu
+    EndMainLoop();  // paused stays 1: the last frame still shows the menu
   }
 }
 }  // namespace
@@ -122,9 +125,9 @@ void SampleInput() {
   if (Edge(Held(kVkF5), in.saveHeld)) in.saveRequest = 1;
   if (Edge(Held(kVkF9), in.loadHeld)) in.loadRequest = 1;
 
-  LightState& light = gEngine.light;
+  const LightState& light = gEngine.light;
   if (Edge(Held(kVkF), in.flashlightHeld)) {
-    light.flashlightOn ^= 1;
+    ToggleFlashlight();
     if (light.flashlightOn == 1) {
       ShowMessage("ФОНАРИК: ВКЛ [F]"_w1251, 60, 0x00FFFF);
     } else {
@@ -133,8 +136,7 @@ void SampleInput() {
   }
 
   if (Edge(Held(kVkL), in.lightingHeld)) {
-    light.LightingMode += 1;
-    if (light.LightingMode >= 3) light.LightingMode = 0;
+    NextLightingMode();
     if (light.LightingMode == 0) {
       ShowMessage("СВЕТ: ВЫКЛЮЧЕН (Plain3D)"_w1251, 60, 0x808080);
     } else if (light.LightingMode == 1) {
@@ -152,9 +154,9 @@ void SampleInput() {
     in.menuHeld = 0;
   const bool menuDigits = ModernRules() && (in.paused != 0 || in.menuHeld != 0);
   if (s.weaponsEnabled == 1 && s.weaponsShown != 0 && !menuDigits) {
-    if (Held(kVk1)) gEngine.stats.weapon = 0;
-    if (Held(kVk2)) gEngine.stats.weapon = 1;
-    if (Held(kVk3)) gEngine.stats.weapon = 2;
+    if (Held(kVk1)) SelectWeapon(0);
+    if (Held(kVk2)) SelectWeapon(1);
+    if (Held(kVk3)) SelectWeapon(2);
   }
 
   if (Edge(Held(kVkEscape), in.pauseHeld)) in.paused ^= 1;
@@ -171,3 +173,23 @@ void SampleInput() {
     in.fire = 0;
   }
 }
+
+void ConsumeUse() { gEngine.input.use = 0; }
+
+void EndFrameInput() {
+  InputState& in = gEngine.input;
+  ClearMovement(in);
+  in.use = in.fire = in.restart = 0;
+}
+
+namespace {
+int Take(uint8_t& request) {
+  const int asked = request != 0 ? 1 : 0;
+  request = 0;
+  return asked;
+}
+}  // namespace
+
+int TakeScreenshotRequest() { return Take(gEngine.input.screenshotRequest); }
+int TakeSaveRequest() { return Take(gEngine.input.saveRequest); }
+int TakeLoadRequest() { return Take(gEngine.input.loadRequest); }

@@ -15,3 +15,11 @@ enum VirtualKey : int {
 };
 
 void SampleInput();
+// One press acts once: a switch that took the press leaves no use for the rest of the frame.
+void ConsumeUse();
+// The end of a frame: its movement and one-frame actions are spent.
+void EndFrameInput();
+// Requests acted on late in the frame: 1 when this frame asked, and the request is cleared.
+int TakeScreenshotRequest();
+int TakeSaveRequest();
+int TakeLoadRequest();

@@ -2,6 +2,7 @@
 #include "app/launch_options.h"
 
 #include "app/engine_state.h"
+#include "game/weapons.h"
 #include "platform/platform.h"
 
 namespace {
@@ -46,7 +47,7 @@ void ApplyAdventurePreset() {
   GameSettings& s = gEngine.settings;
   s.weaponsEnabled = 0;
   s.weaponsShown = 0;
-  gEngine.stats.weapon = -1;
+  SelectWeapon(-1);
   s.crosshairShown = 0;
 }
 
@@ -54,7 +55,7 @@ void ApplyActionPreset() {
   GameSettings& s = gEngine.settings;
   s.weaponsEnabled = 1;
   s.weaponsShown = 1;
-  gEngine.stats.weapon = 1;
+  SelectWeapon(1);
   s.crosshairShown = 1;
 }
 

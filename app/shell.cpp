@@ -91,7 +91,7 @@ void MurokMain() {
 void RunFrame() {
   EngineState& e = gEngine;
   ReloadWatchedLevel();  // the editor's test game only
-  if (e.transition.cannotLoadTimer != 0) e.transition.cannotLoadTimer -= 1;
+  CountDownCannotLoad();
   SampleInput();
   if (e.input.paused == 0) {
     UpdatePlayer();
@@ -104,10 +104,7 @@ void RunFrame() {
   if (e.scene.playing == 0) DrawStatusHud();
   ApplySceneFade();
   DrawPauseMenu();
-  if (e.input.screenshotRequest != 0) {
-    e.input.screenshotRequest = 0;
-    WriteScreenshot();
-  }
+  if (TakeScreenshotRequest()) WriteScreenshot();
   TickTransitionFade();
   PlatformPresentFrame(e.shell.deviceContext, e.frame.pixels, &e.shell.presentHeader);
 
@@ -119,19 +116,13 @@ void RunFrame() {
     shell.fpsTimerTick = PlatformTickCount();
   }
 
-  InputState& in = e.input;
-  in.forward = in.back = in.strafeLeft = in.strafeRight = 0;
-  in.turnLeft = in.turnRight = in.use = in.fire = in.restart = 0;
+  EndFrameInput();
   shell.frameCount += 1;
 
   // Between two frames the state is whole: a save taken here, or loaded
   // here, continues with the next frame as if nothing had happened.
-  if (in.saveRequest != 0) {
-    in.saveRequest = 0;
-    QuickSave();
-  }
-  if (in.loadRequest != 0) {
-    in.loadRequest = 0;
-    QuickLoad();
-  }
+  if (TakeSaveRequest()) QuickSave();
+  if (TakeLoadRequest()) QuickLoad();
 }
+
+void EndMainLoop() { gEngine.shell.running = 0; }

@@ -19,3 +19,5 @@ void RunMainLoop();
 // StopScene, ReleaseDC, timeEndPeriod, ExitProcess(0).
 [[noreturn]] void ShutDownEngine();
 void RunFrame();
+// The main loop ends after this frame (the pause menu's quit).
+void EndMainLoop();

@@ -2,10 +2,12 @@
 #include "game/entities.h"
 
 #include "app/engine_state.h"
+#include "app/input.h"
 #include "app/launch_options.h"
 #include "app/level_start.h"
 #include "app/text1251.h"
 #include "game/sound_effects.h"
+#include "game/weapons.h"
 #include "scene/scene_player.h"
 #include "hud/overlays.h"
 #include "world/map_grid.h"
@@ -17,6 +19,7 @@ constexpr int32_t kSwitchReach = 48;
 constexpr int32_t kAttackDistanceSq = 48 * 48;
 constexpr int32_t kAttackPeriod = 35;  // frames between two enemy hits
 constexpr int32_t kEnemyDamage = 8;
+constexpr int32_t kHurtFlashFrames = 6;
 constexpr int32_t kDyingFrames = 120;
 constexpr int32_t kFallFrames = 16;        // modern rules: a dying enemy sinks to a corpse
 constexpr int32_t kFallScaleStep = 2867;   // down to 0.3 of its height: a heap on the floor
@@ -36,27 +39,27 @@ void RemoveEntity(int i) {
 }
 
 void UpdatePickup(int i, int32_t kind) {
-  PlayerStats& st = gEngine.stats;
+  const PlayerStats& st = gEngine.stats;
   switch (kind) {
     case kKindMedkit:
       if (st.health >= st.maxHealth) return;  // stays on the floor
       RemoveEntity(i);
-      st.health = st.health + 25 < st.maxHealth ? st.health + 25 : st.maxHealth;
-      st.score += 25;
+      HealPlayer(25);
+      AddScore(25);
       ShowMessage("АПТЕЧКА +25 ЗДОРОВЬЯ"_w1251, 75, 0x00FF00);
       PlaySoundEffect(kSfxPickup);
       return;
     case kKindAmmo:
       RemoveEntity(i);
-      st.ammo = st.ammo + 20 < st.maxAmmo ? st.ammo + 20 : st.maxAmmo;
-      st.score += 10;
+      GiveAmmo(20);
+      AddScore(10);
       ShowMessage("БОЕПРИПАСЫ +20 ПАТРОНОВ"_w1251, 75, 0xFFFF00);
       PlaySoundEffect(kSfxPickup);
       return;
     default:  // key
       RemoveEntity(i);
-      st.keys += 1;
-      st.score += 50;
+      GiveKey();
+      AddScore(50);
       ShowMessage("ПОЛУЧЕН КЛЮЧ"_w1251, 90, 0x00FFFF);
       PlaySoundEffect(kSfxPickup);
       return;
@@ -64,7 +67,7 @@ void UpdatePickup(int i, int32_t kind) {
 }
 
 void UpdateSwitch(int i) {
-  gEngine.input.use = 0;  // one press flips one switch
+  ConsumeUse();  // one press flips one switch
   if (OnSwitchUse(i, kKindSwitch) != 0) return;
   int32_t& s = gEngine.entityState.state[i];
   s ^= 1;
@@ -112,11 +115,8 @@ void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
     es.timer[i] += 1;
     if (es.timer[i] >= kAttackPeriod) {
       es.timer[i] = 0;
-      PlayerStats& st = gEngine.stats;
-      st.health = st.health - kEnemyDamage > 0 ? st.health - kEnemyDamage : 0;
-      st.damageFlash = 6;
+      HurtPlayer(kEnemyDamage, kHurtFlashFrames);
       PlaySoundEffect(kSfxHurt);
-      if (st.health == 0) st.dead = 1;
     }
   }
 }
@@ -125,15 +125,9 @@ void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
 // with the score and keys of that moment, without its opening scene. The
 // built-in level (or a file gone since) starts as the classic restart does.
 void RestartLevelFromArrival() {
-  EngineState& e = gEngine;
-  PlayerStats& st = e.stats;
-  const LevelArrival a = e.arrival;
-  st.health = 100;
-  st.ammo = 50;
-  st.dead = 0;
-  st.damageFlash = 0;
-  st.score = a.score;
-  st.keys = a.keys;
+  const LevelArrival a = gEngine.arrival;
+  RevivePlayer();
+  RestoreScoreAndKeys(a.score, a.keys);
   const bool loaded = a.levelPath[0] != '\0' &&
                       LoadLevel(a.levelPath, a.cellX, a.cellY, static_cast<uint32_t>(a.angle)) != 0;
   if (!loaded) LoadStartLevel();
@@ -171,17 +165,14 @@ void ResetEntityState() {
 
 void UpdateEntities() {
   EngineState& e = gEngine;
-  PlayerStats& st = e.stats;
+  const PlayerStats& st = e.stats;
   if (ModernRules() && (e.input.menuRestart != 0 || (st.dead != 0 && e.input.restart != 0))) {
     RestartLevelFromArrival();
     return;
   }
   if (st.dead != 0) {
     if (e.input.restart == 0) return;  // entities freeze while the player is dead
-    st.health = 100;
-    st.ammo = 50;
-    st.dead = 0;
-    st.damageFlash = 0;
+    RevivePlayer();
     LoadStartLevel();
     ResetEntityState();
     return;
@@ -222,6 +213,31 @@ int32_t EntityCount() {
   int32_t n = gEngine.entities.count;
   if (n < 0) return 0;
   return n > kMaxEntities ? kMaxEntities : n;
+}
+
+int32_t DamageEntity(int i, int32_t damage) {
+  int32_t& h = gEngine.entityState.health[i];
+  h = h - damage > 0 ? h - damage : 0;
+  return h;
+}
+
+void FlashEntityHit(int i, int32_t frames) { gEngine.entityState.hitFlash[i] = frames; }
+
+void KillEnemy(int i) {
+  gEngine.entityState.state[i] = 3;
+  gEngine.entityState.timer[i] = 0;
+}
+
+void KillEnemyInBlast(int i) { gEngine.entityState.state[i] = 3; }
+
+void BlowUpBarrel(int i) {
+  gEngine.entityState.state[i] = 3;
+  gEngine.entities.records[i].texture = 0;
+}
+
+void ReplaceEntityRecords(const EntityRecord* records, int32_t count) {
+  for (int i = 0; i < kMaxEntities; ++i) gEngine.entities.records[i] = records[i];
+  gEngine.entities.count = count;
 }
 
 void CommitLevelEntities(const EntityRecord* records, uint32_t count) {

@@ -102,6 +102,15 @@ void TickTransitionFade() {
 
 void HoldPortalUnder(int32_t cell) { gEngine.transition.lastCell = cell; }
 
+void ContinueFadeFrom(int32_t step) {
+  TransitionState& tr = gEngine.transition;
+  if (tr.phase == 1 && step > tr.fadeStep) tr.fadeStep = step;
+}
+
+void CountDownCannotLoad() {
+  if (gEngine.transition.cannotLoadTimer != 0) gEngine.transition.cannotLoadTimer -= 1;
+}
+
 void ClearLevelPortals() {
   gEngine.transition.portalCount = 0;
   gEngine.transition.lastCell = -1;

@@ -10,6 +10,11 @@ void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t sta
 void ClearLevelPortals();
 // A portal on this cell (y * 32 + x) does not fire until the player has left it.
 void HoldPortalUnder(int32_t cell);
+// A fade that has begun to darken goes on from at least this step (a scene
+// that ends in darkness does not brighten first).
+void ContinueFadeFrom(int32_t step);
+// One frame less of the cannot-load warning.
+void CountDownCannotLoad();
 void CheckPortalTrigger();
 void RequestTransition(const char* targetName, uint32_t destX, uint32_t destY, uint32_t destAngle,
                        uint32_t fade);

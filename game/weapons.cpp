@@ -98,25 +98,21 @@ int ChooseTarget(const WeaponRow& row) {
 }
 
 void HitEnemy(int t, const WeaponRow& row) {
-  EngineState& e = gEngine;
-  int32_t& h = e.entityState.health[t];
-  h = h - row.damage > 0 ? h - row.damage : 0;
-  if (ModernRules()) e.entityState.hitFlash[t] = kHitFlashFrames;
-  if (h != 0) return;
-  e.entityState.state[t] = 3;
-  e.entityState.timer[t] = 0;
-  e.stats.score += 100;
+  const int32_t healthLeft = DamageEntity(t, row.damage);
+  if (ModernRules()) FlashEntityHit(t, kHitFlashFrames);
+  if (healthLeft != 0) return;
+  KillEnemy(t);
+  AddScore(100);
   PlaySoundEffect(kSfxEnemyDeath);
   if (ModernRules()) ShowMessage("+100"_w1251, 40, 0xFFFF00);
   OnEntityDestroyed(t, 1);
-  e.stats.ammo = e.stats.ammo + 10 < e.stats.maxAmmo ? e.stats.ammo + 10 : e.stats.maxAmmo;
+  GiveAmmo(10);
 }
 
 void ExplodeBarrel(int t) {
   EngineState& e = gEngine;
-  EntityRecord& barrel = e.entities.records[t];
-  e.entityState.state[t] = 3;
-  barrel.texture = 0;
+  const EntityRecord& barrel = e.entities.records[t];
+  BlowUpBarrel(t);
   PlayerStats& st = e.stats;
   st.damageFlash = 8;
   st.score += 200;
@@ -131,10 +127,8 @@ void ExplodeBarrel(int t) {
     if (e.entityState.kind[j] != kKindEnemy || e.entityState.state[j] == 3) continue;
     const EntityRecord& rec = e.entities.records[j];
     if (Abs(rec.x - barrel.x) > kBlastEnemyReach || Abs(rec.y - barrel.y) > kBlastEnemyReach) continue;
-    int32_t& h = e.entityState.health[j];
-    h = h - 60 > 0 ? h - 60 : 0;
-    if (h == 0) {
-      e.entityState.state[j] = 3;  // keeps its attack counter as the dying count
+    if (DamageEntity(j, 60) == 0) {
+      KillEnemyInBlast(j);
       st.score += 150;
     }
   }
@@ -181,3 +175,39 @@ void UpdateWeapons() {
 }
 
 void OnEntityDestroyed(int32_t, int32_t) {}
+
+void SelectWeapon(int32_t weapon) { gEngine.stats.weapon = weapon; }
+
+void AddScore(int32_t points) { gEngine.stats.score += points; }
+
+void HealPlayer(int32_t amount) {
+  PlayerStats& st = gEngine.stats;
+  st.health = st.health + amount < st.maxHealth ? st.health + amount : st.maxHealth;
+}
+
+void GiveAmmo(int32_t amount) {
+  PlayerStats& st = gEngine.stats;
+  st.ammo = st.ammo + amount < st.maxAmmo ? st.ammo + amount : st.maxAmmo;
+}
+
+void GiveKey() { gEngine.stats.keys += 1; }
+
+void HurtPlayer(int32_t damage, int32_t flashFrames) {
+  PlayerStats& st = gEngine.stats;
+  st.health = st.health - damage > 0 ? st.health - damage : 0;
+  st.damageFlash = flashFrames;
+  if (st.health == 0) st.dead = 1;
+}
+
+void RevivePlayer() {
+  PlayerStats& st = gEngine.stats;
+  st.health = 100;
+  st.ammo = 50;
+  st.dead = 0;
+  st.damageFlash = 0;
+}
+
+void RestoreScoreAndKeys(int32_t score, int32_t keys) {
+  gEngine.stats.score = score;
+  gEngine.stats.keys = keys;
+}

@@ -75,3 +75,16 @@ void AnimateLights() {
     slot.currentIntensity = static_cast<uint32_t>(v);
   }
 }
+
+void AnimateLightsAt(uint32_t tick) {
+  gEngine.light.lightTick = tick - 1u;
+  AnimateLights();
+}
+
+void ToggleFlashlight() { gEngine.light.flashlightOn ^= 1; }
+
+void NextLightingMode() {
+  LightState& l = gEngine.light;
+  l.LightingMode += 1;
+  if (l.LightingMode >= 3) l.LightingMode = 0;
+}

@@ -13,12 +13,15 @@
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/textures_in_use.h"
+#include "game/entities.h"
+#include "game/player.h"
 #include "lighting/light_state.h"
 #include "render/raycaster.h"
 #include "scene/scene_presentation.h"
 #include "world/level_fields.h"
 #include "world/level_loader.h"
 #include "world/level_rules.h"
+#include "world/map_grid.h"
 #include "world/textures.h"
 
 namespace {
@@ -45,12 +48,13 @@ void CopyFromBlock(void* destination, uint32_t offset, uint32_t size) {
 }
 
 // The block's areas are copied whole into these records.
-static_assert(sizeof(EntityRecord) * kPreviewEntitySlots == sizeof(EngineState::entities.records));
-static_assert(sizeof(LightRecord) * kPreviewLightSlots == sizeof(EngineState::staging.lights));
+static_assert(sizeof(EntityRecord) * kPreviewEntitySlots == sizeof(PreviewCopy::entities));
+static_assert(sizeof(PreviewCopy::entities) == sizeof(EngineState::entities.records));
+static_assert(sizeof(LightRecord) * kPreviewLightSlots == sizeof(PreviewCopy::lights));
 static_assert(sizeof(SceneText) == kPreviewSubtitleBytes);
 static_assert(kPreviewTextureTexels * 4 == sizeof(EngineState::textures.slots));
 static_assert(kPreviewFramePixels * 4 == sizeof(EngineState::frame.pixels));
-static_assert(kMapCells * 4 == sizeof(EngineState::staging.lightmap));
+static_assert(kMapCells * 4 == sizeof(PreviewCopy::lightmap));
 
 [[noreturn]] void Fail() { PlatformExitProcess(2); }
 
@@ -66,41 +70,45 @@ static_assert(kMapCells * 4 == sizeof(EngineState::staging.lightmap));
 
 int ServePreviewBlock(uint8_t* view) {
   EngineState& e = gEngine;
-  e.preview.view = view;
+  PreviewLink& link = e.preview;
+  PreviewCopy& copy = link.copy;
+  link.view = view;
 
   uint32_t cameraX = LoadWord(kPreviewCameraX);
   uint32_t cameraY = LoadWord(kPreviewCameraY);
   uint32_t cameraAngle = LoadWord(kPreviewCameraAngle);
   if (!InFieldRange(kFieldWorldPosition, cameraX) || !InFieldRange(kFieldWorldPosition, cameraY)) return 2;
-  e.player.x = static_cast<int32_t>(cameraX);
-  e.player.y = static_cast<int32_t>(cameraY);
-  e.player.angle = static_cast<int32_t>(cameraAngle & 511);
+  SetPlayerPosition(static_cast<int32_t>(cameraX), static_cast<int32_t>(cameraY));
+  SetPlayerAngle(ReduceAngle(static_cast<int32_t>(cameraAngle)));
 
   // Unlike level files, the colours are taken with their top byte.
-  e.world.ceilingColour = LoadWord(kPreviewCeilingColour);
-  e.world.floorColour = LoadWord(kPreviewFloorColour);
+  const uint32_t ceilingColour = LoadWord(kPreviewCeilingColour);
+  const uint32_t floorColour = LoadWord(kPreviewFloorColour);
 
   uint32_t entityCount = LoadWord(kPreviewEntityCount);
   if (entityCount > kMaxEntities) return 2;
-  e.entities.count = static_cast<int32_t>(entityCount);
 
-  CopyFromBlock(e.world.grid.cells, kPreviewMap, kMapCells);
-  if (!CheckTileCodes(e.world.grid.cells, nullptr)) return 2;
+  CopyFromBlock(copy.cells, kPreviewMap, kMapCells);
+  if (!CheckTileCodes(copy.cells, nullptr)) return 2;
+  ReplaceGrid(copy.cells, ceilingColour, floorColour);
 
   // All 32 records are copied; only the counted ones must be valid. The
   // per-entity runtime state is left as it is.
-  CopyFromBlock(e.entities.records, kPreviewEntities, sizeof(e.entities.records));
-  if (!CheckEntities(e.entities.records, entityCount, nullptr)) return 2;
+  CopyFromBlock(copy.entities, kPreviewEntities, sizeof(copy.entities));
+  if (!CheckEntities(copy.entities, entityCount, nullptr)) return 2;
+  ReplaceEntityRecords(copy.entities, static_cast<int32_t>(entityCount));
 
-  // The texture area is large: it is taken only when the editor says it changed.
+  // The texture area is large: it is taken only when the editor says it
+  // changed, straight into the bank (any texel is valid).
   uint32_t generation = LoadWord(kPreviewTextureGeneration);
-  if (generation != e.preview.textureGeneration) {
-    e.preview.textureGeneration = generation;
-    CopyFromBlock(e.textures.slots, kPreviewTextures, sizeof(e.textures.slots));
+  if (generation != link.textureGeneration) {
+    link.textureGeneration = generation;
+    ReplaceTextureSlots(link.view + kPreviewTextures);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     BuildRenderTextures();
   }
 
-  LightingHeader& header = e.staging.lightingHeader;
+  LightingHeader& header = copy.lightingHeader;
   header.mode = LoadWord(kPreviewLightingMode);
   header.ambient = LoadWord(kPreviewAmbientLevel);
   header.flashlightOn = LoadWord(kPreviewFlashlightOn);
@@ -110,32 +118,24 @@ int ServePreviewBlock(uint8_t* view) {
   header.flashlightCone = LoadWord(kPreviewFlashlightCone);
   header.formatWord = 1;
   header.reserved = 0;
-  CopyFromBlock(e.staging.lights, kPreviewLights, sizeof(e.staging.lights));
-  CopyFromBlock(e.staging.lightmap, kPreviewLightmap, sizeof(e.staging.lightmap));
-  if (!CheckLighting(&header, e.staging.lights, lightCount, nullptr)) return 2;
-  if (!CheckLightmap(e.staging.lightmap, nullptr)) return 2;
-  ApplyLevelLighting(&header, e.staging.lights, lightCount, e.staging.lightmap);
-
-  // AnimateLights advances the tick first, so the lights show the editor's tick.
-  e.light.lightTick = LoadWord(kPreviewLightTick) - 1u;
-  AnimateLights();
+  CopyFromBlock(copy.lights, kPreviewLights, sizeof(copy.lights));
+  CopyFromBlock(copy.lightmap, kPreviewLightmap, sizeof(copy.lightmap));
+  if (!CheckLighting(&header, copy.lights, lightCount, nullptr)) return 2;
+  if (!CheckLightmap(copy.lightmap, nullptr)) return 2;
+  ApplyLevelLighting(&header, copy.lights, lightCount, copy.lightmap);
+  AnimateLightsAt(LoadWord(kPreviewLightTick));
 
   RenderWorld();
 
   if (LoadWord(kPreviewSceneFlag) != 0) {
-    e.scene.subtitle = -1;
     SceneText subtitle;
     CopyFromBlock(&subtitle, kPreviewSubtitle, sizeof(subtitle));
-    if (subtitle.bytes[0] != 0) {
-      subtitle.bytes[95] = 0;
-      e.sceneTables.texts[0] = subtitle;
-      e.scene.textCount = 1;
-      e.scene.subtitle = 0;
-    }
+    subtitle.bytes[95] = 0;
+    ShowSubtitleAlone(subtitle);
     DrawSceneOverlay();
     uint32_t fade = LoadWord(kPreviewFadeLevel);
     if (!InFieldRange(kFieldFadeLevel, fade)) return 2;
-    e.scene.fadeLevel = static_cast<int32_t>(fade);
+    SetSceneFade(static_cast<int32_t>(fade));
     ApplySceneFade();
   }
 

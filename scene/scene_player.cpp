@@ -43,7 +43,7 @@ void UsePortal(uint32_t index) {
   const PortalRecord& p = e.portals.records[index];
   RequestTransition(p.targetName, p.destX, p.destY, p.destAngle, p.fade);
   // Continue from the scene's darkness instead of brightening first.
-  if (e.transition.phase == 1 && f > e.transition.fadeStep) e.transition.fadeStep = f;
+  ContinueFadeFrom(f);
 }
 
 }  // namespace

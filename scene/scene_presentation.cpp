@@ -56,3 +56,14 @@ void ApplySceneFade() {
   if (level < 1 || level > 16) return;
   ScaleFrameBrightness(static_cast<uint32_t>(16 - level));
 }
+
+void ShowSubtitleAlone(const SceneText& text) {
+  SceneState& s = gEngine.scene;
+  s.subtitle = -1;
+  if (text.bytes[0] == 0) return;
+  gEngine.sceneTables.texts[0] = text;
+  s.textCount = 1;
+  s.subtitle = 0;
+}
+
+void SetSceneFade(int32_t level) { gEngine.scene.fadeLevel = level; }

@@ -1,6 +1,7 @@
 // Letterbox, skip hint, subtitles and the scene fade.
 #pragma once
 #include <cstdint>
+#include "world/level_records.h"
 
 // A subtitle shows at most three lines of at most 38 bytes each (38 glyphs
 // of 8 pixels fit the band's width); a byte 10 ends a line early.
@@ -17,3 +18,7 @@ int32_t SubtitleShownWhole(const char* text);
 
 void DrawSceneOverlay();
 void ApplySceneFade();
+// The editor's preview of a scene: the scene's only text, shown as its
+// subtitle (an empty text shows none), and the fade level 0..16.
+void ShowSubtitleAlone(const SceneText& text);
+void SetSceneFade(int32_t level);

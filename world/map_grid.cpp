@@ -154,3 +154,10 @@ void CommitLevelGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floo
     if (!levelPath[i]) break;
   }
 }
+
+void ReplaceGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floorColour) {
+  WorldState& w = gEngine.world;
+  for (int i = 0; i < kMapCells; ++i) w.grid.cells[i] = cells[i];
+  w.ceilingColour = ceilingColour;
+  w.floorColour = floorColour;
+}

@@ -24,3 +24,6 @@ void EndSightLines();
 void BuildDefaultGrid();
 // A newly loaded level's grid (validated), its colours and the path it was loaded from.
 void CommitLevelGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floorColour, const char* levelPath);
+// The editor's preview: cells and colours as given (colours keep their top
+// byte, unlike a level file's); the level path stays.
+void ReplaceGrid(const uint8_t* cells, uint32_t ceilingColour, uint32_t floorColour);

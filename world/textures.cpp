@@ -154,3 +154,7 @@ int LoadTexturePackFrom(const char* path) {
   PlatformCloseFile(file);
   return ok ? 1 : 0;
 }
+
+void ReplaceTextureSlots(const void* texels) {
+  std::memcpy(gEngine.textures.slots, texels, sizeof gEngine.textures.slots);
+}

@@ -11,3 +11,5 @@ void LoadTexturePack();
 // A pack from any path: 1 when it was taken into the bank, 0 when the file
 // is missing or breaks a rule (the bank is then left as it was).
 int LoadTexturePackFrom(const char* path);
+// All slots at once from texels laid out as the bank's (the editor's preview).
+void ReplaceTextureSlots(const void* texels);
