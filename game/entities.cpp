@@ -1,6 +1,7 @@
 // Enemies, pickups, switches and barrels; the player's death and restart.
 #include "game/entities.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/input.h"
 #include "app/launch_options.h"
@@ -108,8 +109,8 @@ void UpdateEnemy(int i, int32_t dx, int32_t dy, int32_t d2) {
   int32_t mx = ChaseStep(dx, v);
   int32_t my = ChaseStep(dy, v);
   // Enemies are probed at their centre only.
-  if (mx != 0 && !IsBlocking(TileAt((rec.x + mx) >> 6, rec.y >> 6))) rec.x += mx;
-  if (my != 0 && !IsBlocking(TileAt(rec.x >> 6, (rec.y + my) >> 6))) rec.y += my;
+  if (mx != 0 && !IsBlocking(TileAt(CellOf(rec.x + mx), CellOf(rec.y)))) rec.x += mx;
+  if (my != 0 && !IsBlocking(TileAt(CellOf(rec.x), CellOf(rec.y + my)))) rec.y += my;
 
   if (d2 <= kAttackDistanceSq) {  // distance from before this frame's step
     es.timer[i] += 1;

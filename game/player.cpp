@@ -22,12 +22,12 @@ struct Cell {
 
 // Component of a step of length s: a 32-bit product shifted arithmetically,
 // so negative components round toward minus infinity.
-int32_t StepX(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.CosTable[angle & 511], s); }
-int32_t StepY(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.SinTable[angle & 511], s); }
+int32_t StepX(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.CosTable[ReduceAngle(angle)], s); }
+int32_t StepY(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.SinTable[ReduceAngle(angle)], s); }
 
 Cell CellAhead(int32_t reach) {
   const PlayerState& p = gEngine.player;
-  return {(p.x + StepX(reach, p.angle)) >> 6, (p.y + StepY(reach, p.angle)) >> 6};
+  return {CellOf(p.x + StepX(reach, p.angle)), CellOf(p.y + StepY(reach, p.angle))};
 }
 
 // The classic use reaches one point 60 units ahead, so a door that fills the
@@ -38,7 +38,7 @@ constexpr int32_t kModernReach = 128;
 Cell FacingCell() {
   if (!ModernRules()) return CellAhead(kReach);
   const PlayerState& p = gEngine.player;
-  const Cell own = {p.x >> 6, p.y >> 6};
+  const Cell own = {CellOf(p.x), CellOf(p.y)};
   for (int32_t reach = 8; reach <= kModernReach; reach += 8) {
     const Cell c = CellAhead(reach);
     if (c.column == own.column && c.row == own.row) continue;
@@ -78,8 +78,8 @@ void SnapIntoPortalLine(int32_t probeCell, int32_t direction, bool alongX) {
   int32_t& across = alongX ? p.y : p.x;
   const int32_t sides[2] = {-kPortalSnap, kPortalSnap};
   for (int32_t side : sides) {
-    const int32_t line = (across + side) >> 6;
-    if (line == across >> 6 || !PortalAhead(probeCell, line, direction, alongX)) continue;
+    const int32_t line = CellOf(across + side);
+    if (line == CellOf(across) || !PortalAhead(probeCell, line, direction, alongX)) continue;
     across = side < 0 ? line * 64 + 63 : line * 64;  // just inside the portal's line
     return;
   }
@@ -132,8 +132,8 @@ void UpdatePlayer() {
   }
 
   PlayerState& p = e.player;
-  if (in.turnLeft != 0) p.angle = (p.angle - p.turnSpeed) & 511;
-  if (in.turnRight != 0) p.angle = (p.angle + p.turnSpeed) & 511;
+  if (in.turnLeft != 0) p.angle = ReduceAngle(p.angle - p.turnSpeed);
+  if (in.turnRight != 0) p.angle = ReduceAngle(p.angle + p.turnSpeed);
 
   if (in.use != 0) {
     UseFacingCell();
@@ -152,12 +152,12 @@ void UpdatePlayer() {
     dy -= StepY(s, p.angle);
   }
   if (in.strafeLeft != 0) {
-    dx += StepX(s, (p.angle - 128) & 511);
-    dy += StepY(s, (p.angle - 128) & 511);
+    dx += StepX(s, ReduceAngle(p.angle - 128));
+    dy += StepY(s, ReduceAngle(p.angle - 128));
   }
   if (in.strafeRight != 0) {
-    dx += StepX(s, (p.angle + 128) & 511);
-    dy += StepY(s, (p.angle + 128) & 511);
+    dx += StepX(s, ReduceAngle(p.angle + 128));
+    dy += StepY(s, ReduceAngle(p.angle + 128));
   }
 
   if (dx != 0 || dy != 0) {
@@ -165,13 +165,13 @@ void UpdatePlayer() {
     // centre: a refused axis keeps the other, so the player slides along walls.
     int32_t nx = p.x + dx;
     int32_t probe = dx >= 0 ? nx + p.radius : nx - p.radius;
-    if (dx != 0 && ModernRules() && !Walkable(TileAt(probe >> 6, p.y >> 6))) SnapIntoPortalLine(probe >> 6, dx > 0 ? 1 : -1, true);
-    if (Walkable(TileAt(probe >> 6, p.y >> 6))) p.x = nx;
+    if (dx != 0 && ModernRules() && !Walkable(TileAt(CellOf(probe), CellOf(p.y)))) SnapIntoPortalLine(CellOf(probe), dx > 0 ? 1 : -1, true);
+    if (Walkable(TileAt(CellOf(probe), CellOf(p.y)))) p.x = nx;
 
     int32_t ny = p.y + dy;
     probe = dy >= 0 ? ny + p.radius : ny - p.radius;
-    if (dy != 0 && ModernRules() && !Walkable(TileAt(p.x >> 6, probe >> 6))) SnapIntoPortalLine(probe >> 6, dy > 0 ? 1 : -1, false);
-    if (Walkable(TileAt(p.x >> 6, probe >> 6))) p.y = ny;
+    if (dy != 0 && ModernRules() && !Walkable(TileAt(CellOf(p.x), CellOf(probe)))) SnapIntoPortalLine(CellOf(probe), dy > 0 ? 1 : -1, false);
+    if (Walkable(TileAt(CellOf(p.x), CellOf(probe)))) p.y = ny;
   }
 
   if (e.transition.phase == 0) CheckPortalTrigger();
@@ -203,7 +203,7 @@ void SetPlayerPosition(int32_t x, int32_t y) {
 void SetPlayerAngle(int32_t angle) { gEngine.player.angle = angle; }
 
 void KeepPlayerPosition(int32_t x, int32_t y) {
-  if ((x >> 6) != (gEngine.player.x >> 6) || (y >> 6) != (gEngine.player.y >> 6)) return;
+  if (CellOf(x) != CellOf(gEngine.player.x) || CellOf(y) != CellOf(gEngine.player.y)) return;
   gEngine.player.x = x;
   gEngine.player.y = y;
 }

@@ -8,7 +8,7 @@
 void CommitLevelPortals(const PortalRecord* records, uint32_t count, int32_t startCell);
 // The built-in level's: no portals and no start cell; a cannot-load warning still showing stays.
 void ClearLevelPortals();
-// A portal on this cell (y * 32 + x) does not fire until the player has left it.
+// A portal on this cell (its CellIndex) does not fire until the player has left it.
 void HoldPortalUnder(int32_t cell);
 // A fade that has begun to darken goes on from at least this step (a scene
 // that ends in darkness does not brighten first).

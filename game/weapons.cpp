@@ -62,7 +62,7 @@ bool InModernAim(int32_t u, int32_t v, uint32_t scale, int32_t range, int32_t wa
 // Index of the nearest target in the aim, or -1 for a miss.
 int ChooseTarget(const WeaponRow& row) {
   EngineState& e = gEngine;
-  int32_t a = (512 - e.player.angle) & 511;
+  int32_t a = ReduceAngle(512 - e.player.angle);
   int32_t cv = e.tables.CosTable[a];
   int32_t sv = e.tables.SinTable[a];
   int32_t wallDepth = e.WallDepth[160];
