@@ -4,28 +4,8 @@
 // report ("<section> <index>: <rule>"). A check returns 1 when all is well.
 #pragma once
 #include <cstdint>
+#include "world/level_reason.h"
 #include "world/level_records.h"
-
-// Why a level file was rejected: filled by the loader for the level checker;
-// the game never shows it.
-struct LevelLoadReport {
-  char reason[160];
-};
-
-// Builds a reason into a report (which may be null), without the C library's
-// formatting, so that the engine stays free of locale and heap.
-struct ReasonWriter {
-  LevelLoadReport* report;
-  uint32_t len = 0;
-
-  ReasonWriter& Text(const char* s);
-  ReasonWriter& Number(uint64_t v);
-  ReasonWriter& Hex(uint32_t v);
-};
-// Starts an empty reason.
-ReasonWriter Reason(LevelLoadReport* report);
-// Starts "<section> <index>: " for a record.
-ReasonWriter RecordReason(LevelLoadReport* report, const char* section, uint32_t index);
 
 // Writes the codes of the tiles one may stand on: "0, 6 or 10".
 ReasonWriter StandableTileCodes(ReasonWriter w);

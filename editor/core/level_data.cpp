@@ -19,8 +19,7 @@ LevelData NewLevelData() {
 
 std::vector<uint8_t> SerializeLevel(const LevelData& d) {
   std::vector<uint8_t> b;
-  b.reserve(38 + 1024 + 32 + 4096 + 24 * d.entities.size() + 42 * d.portals.size() + 16 * d.events.size() +
-            96 * d.texts.size() + 40 * d.lights.size());
+  b.reserve(LevelFileSize(5, d.entities.size(), d.portals.size(), d.events.size(), d.texts.size(), d.lights.size()));
   const LevelHeader header = {
       .magic = {'M', 'R', 'L', 'V'}, .version = 5, .width = 32, .height = 32,
       .startX = Low16(d.startX), .startY = Low16(d.startY), .startAngle = Low16(d.startAngle),

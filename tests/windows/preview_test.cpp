@@ -16,13 +16,10 @@
 #include <vector>
 
 #include "preview/preview_block.h"
+#include "world/level_file.h"
 #include "win_test_util.h"
 
 namespace {
-uint32_t Get16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
 void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out) {
@@ -35,54 +32,40 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out) {
   return true;
 }
 
-// Fills the request fields of the block from a level file; false when the file
-// is not laid out as a level of versions 1 to 5.
+// Fills the request fields of the block from a level file, read by the
+// engine's own reader of the layout; false when the file is not laid out as a
+// level of versions 1 to 5.
 bool WriteLevelRequest(const std::vector<uint8_t>& b, uint8_t* block) {
-  if (b.size() < 38 + 1024 || std::memcmp(b.data(), "MRLV", 4) != 0) return false;
-  uint32_t version = Get16(b, 4);
-  if (version < 1 || version > 5) return false;
-  uint32_t entities = Get16(b, 16);
-  uint32_t portals = version >= 2 ? Get16(b, 26) : 0;
-  uint32_t events = version >= 4 ? Get16(b, 28) : 0;
-  uint32_t texts = version >= 4 ? Get16(b, 30) : 0;
-  uint32_t lights = version == 5 ? Get16(b, 34) : 0;
-  if (entities > kPreviewEntitySlots || lights > kPreviewLightSlots) return false;
-  size_t size = 38 + 1024 + 24 * entities + 42 * portals + 16 * events + 96 * texts;
-  if (version == 5) size += 32 + 40 * lights + 4096;
-  if (b.size() != size) return false;
+  static LevelFileContents file;
+  LevelBytesSource source{b.data(), b.size()};
+  LevelCounts c;
+  if (ReadLevelFile(source, LevelHeaderRules::kLayout, file, c, nullptr) != LevelFileProblem::kNone) return false;
+  static_assert(kPreviewEntitySlots >= kMaxEntities && kPreviewLightSlots >= kMaxLevelLights);
 
-  Put32(block + kPreviewCameraX, Get16(b, 10) * 64 + 32);
-  Put32(block + kPreviewCameraY, Get16(b, 12) * 64 + 32);
-  Put32(block + kPreviewCameraAngle, Get16(b, 14));
-  Put32(block + kPreviewCeilingColour, Get32(b, 18));  // colours as stored; the engine uses them unchanged
-  Put32(block + kPreviewFloorColour, Get32(b, 22));
-  Put32(block + kPreviewEntityCount, entities);
-  std::memcpy(block + kPreviewMap, b.data() + 38, 1024);
-  size_t at = 38 + 1024;
-  for (uint32_t i = 0; i < entities; ++i, at += 24) {
-    uint8_t* rec = block + kPreviewEntities + 24 * i;
-    std::memcpy(rec, b.data() + at, 24);
-    if (version == 1) {  // version 1 stores positions as 16.16
-      int32_t x = static_cast<int32_t>(Get32(b, at)) >> 16, y = static_cast<int32_t>(Get32(b, at + 4)) >> 16;
-      std::memcpy(rec, &x, 4);
-      std::memcpy(rec + 4, &y, 4);
-    }
+  const LevelHeader& h = file.header;
+  Put32(block + kPreviewCameraX, h.startX * 64 + 32);
+  Put32(block + kPreviewCameraY, h.startY * 64 + 32);
+  Put32(block + kPreviewCameraAngle, h.startAngle);
+  Put32(block + kPreviewCeilingColour, h.ceilingColour);  // colours as stored; the engine uses them unchanged
+  Put32(block + kPreviewFloorColour, h.floorColour);
+  Put32(block + kPreviewEntityCount, c.E);
+  std::memcpy(block + kPreviewMap, file.map, sizeof file.map);
+  for (uint32_t i = 0; i < c.E; ++i) {
+    EntityRecord e = file.entities[i];
+    e.x = EntityPositionInWorldUnits(c.version, e.x);
+    e.y = EntityPositionInWorldUnits(c.version, e.y);
+    std::memcpy(block + kPreviewEntities + sizeof e * i, &e, sizeof e);
   }
-  at += 42 * portals + 16 * events + 96 * texts;
-  uint32_t lighting[6] = {0, 40, 1, 384, 240, 45};  // a level without a lighting section
-  if (version == 5) {
-    for (int k = 0; k < 6; ++k) lighting[k] = Get32(b, at + 4 * k);
-    at += 32;
-    std::memcpy(block + kPreviewLights, b.data() + at, 40 * lights);
-    at += 40 * lights;
-    std::memcpy(block + kPreviewLightmap, b.data() + at, 4096);
-  } else {
-    for (int i = 0; i < 1024; ++i) Put32(block + kPreviewLightmap + 4 * i, 0x282828);
-  }
+  // A level without a lighting section has the built-in one (the reader's).
+  const LightingHeader& l = file.lightingHeader;
+  const uint32_t lighting[6] = {l.mode, l.ambient, l.flashlightOn, l.flashlightRange, l.flashlightIntensity,
+                                l.flashlightCone};
   const uint32_t where[6] = {kPreviewLightingMode,     kPreviewAmbientLevel,        kPreviewFlashlightOn,
                              kPreviewFlashlightRange, kPreviewFlashlightIntensity, kPreviewFlashlightCone};
   for (int k = 0; k < 6; ++k) Put32(block + where[k], lighting[k]);
-  Put32(block + kPreviewLightCount, lights);
+  std::memcpy(block + kPreviewLights, file.lights, sizeof(LightRecord) * c.L);
+  Put32(block + kPreviewLightCount, c.L);
+  std::memcpy(block + kPreviewLightmap, file.lightmap, sizeof file.lightmap);
   return true;
 }
 

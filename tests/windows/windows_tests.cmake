@@ -29,7 +29,7 @@ set_tests_properties(windows.window_level PROPERTIES FIXTURES_REQUIRED windows_l
 
 add_executable(murok-preview-test ${MUROK_WINDOWS_TEST_DIR}/preview_test.cpp)
 target_include_directories(murok-preview-test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(murok-preview-test PRIVATE murok_warnings)
+target_link_libraries(murok-preview-test PRIVATE murok_level_layout murok_warnings)
 target_link_options(murok-preview-test PRIVATE -static -static-libgcc -static-libstdc++)
 
 # Reserved device names as missing files, and the screenshot's rename.
