@@ -14,7 +14,9 @@
 #include "app/engine_state.h"
 #include "app/level_start.h"
 #include "app/textures_in_use.h"
+#include "game/entities.h"
 #include "game/entity_kinds.h"
+#include "game/player.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
 #include "world/textures.h"
@@ -171,6 +173,30 @@ TEST(DemoLevels, TogetherUseEveryTileRoleEntityKindAndLight) {
   EXPECT_TRUE(colouredLightmap);
 }
 
+// The room of every cell of the loaded level (-1 for cells outside rooms):
+// the open cells joined four ways, where open(cell) says which are open.
+template <typename Open>
+std::vector<int> RoomsOf(Open open) {
+  std::vector<int> room(1024, -1);
+  for (int seed = 0, rooms = 0; seed < 1024; ++seed) {
+    if (!open(seed) || room[seed] >= 0) continue;
+    std::vector<int> todo{seed};
+    room[seed] = rooms;
+    while (!todo.empty()) {
+      const int c = todo.back();
+      todo.pop_back();
+      const int x = c % 32, y = c / 32;
+      for (int n : {x > 0 ? c - 1 : -1, x < 31 ? c + 1 : -1, y > 0 ? c - 32 : -1, y < 31 ? c + 32 : -1})
+        if (n >= 0 && room[n] < 0 && open(n)) {
+          room[n] = rooms;
+          todo.push_back(n);
+        }
+    }
+    ++rooms;
+  }
+  return room;
+}
+
 // Enemies sense the player through walls. One woken from the far side of a
 // wall, a window or a closed door waits there, unseen, and strikes as the
 // door opens. So each enemy's sight ends inside its own room: the cells an
@@ -186,23 +212,7 @@ TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
     auto roamable = [&](int cell) {
       return g.world.grid.cells[cell] == kTileEmpty || g.world.grid.cells[cell] == kTileOpenDoor;
     };
-    std::vector<int> room(1024, -1);
-    for (int seed = 0, rooms = 0; seed < 1024; ++seed) {
-      if (!roamable(seed) || room[seed] >= 0) continue;
-      std::vector<int> open{seed};
-      room[seed] = rooms;
-      while (!open.empty()) {
-        const int c = open.back();
-        open.pop_back();
-        const int x = c % 32, y = c / 32;
-        for (int n : {x > 0 ? c - 1 : -1, x < 31 ? c + 1 : -1, y > 0 ? c - 32 : -1, y < 31 ? c + 32 : -1})
-          if (n >= 0 && room[n] < 0 && roamable(n)) {
-            room[n] = rooms;
-            open.push_back(n);
-          }
-      }
-      ++rooms;
-    }
+    const std::vector<int> room = RoomsOf(roamable);
     for (int i = 0; i < g.entities.count; ++i) {
       if (g.entityState.kind[i] != kKindEnemy) continue;
       const EntityRecord& e = g.entities.records[i];
@@ -218,6 +228,54 @@ TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
             << name << ": the enemy in cell " << (e.x >> 6) << "," << (e.y >> 6) << " wakes with the player in cell "
             << c % 32 << "," << c / 32 << ", beyond its room";
       }
+    }
+  }
+}
+
+// Fights a new player can lose but need not: in every level guards wait in
+// at least two rooms (here every door parts rooms, open or closed).
+TEST(DemoLevels, GuardsWaitInAtLeastTwoRoomsOfEveryLevel) {
+  ScopedWorkDir dir;
+  BuildDemo(dir);
+  for (const std::string& name : DemoLevelNames()) {
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    const EngineState& g = gEngine;
+    const std::vector<int> room = RoomsOf([&](int cell) { return g.world.grid.cells[cell] == kTileEmpty; });
+    std::set<int> guarded;
+    for (int i = 0; i < g.entities.count; ++i)
+      if (g.entityState.kind[i] == kKindEnemy) {
+        const EntityRecord& e = g.entities.records[i];
+        guarded.insert(room[(e.y >> 6) * 32 + (e.x >> 6)]);
+      }
+    EXPECT_GE(guarded.size(), 2u) << name << ": guards wait in " << guarded.size() << " room(s)";
+  }
+}
+
+// Enemies act while a scene plays, and the scene's camera is the player: a
+// guard woken by it would strike a player who cannot move. So no guard
+// wakes while a level's own scene plays, from its first frame to its end.
+TEST(DemoLevels, NoGuardWakesWhileALevelsOwnScenePlays) {
+  ScopedWorkDir dir;
+  BuildDemo(dir);
+  for (const std::string& name : DemoLevelNames()) {
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    if (gEngine.scene.autostart == 0) continue;
+    int frames = 0;
+    do {
+      UpdatePlayer();
+      UpdateEntities();
+      ++frames;
+    } while (gEngine.scene.playing != 0 && frames < 10000);
+    EXPECT_GT(frames, 1) << name << ": the scene did not start";
+    EXPECT_EQ(gEngine.scene.playing, 0) << name << ": the scene did not end";
+    EXPECT_EQ(gEngine.stats.health, 100) << name;
+    for (int i = 0; i < gEngine.entities.count; ++i) {
+      if (gEngine.entityState.kind[i] != kKindEnemy) continue;
+      EXPECT_EQ(gEngine.entityState.state[i], 0)
+          << name << ": the guard of cell " << (gEngine.entities.records[i].x >> 6) << ","
+          << (gEngine.entities.records[i].y >> 6) << " woke during the scene";
     }
   }
 }
