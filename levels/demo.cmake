@@ -15,7 +15,7 @@ set(MUROK_DEMO_ASSETS ${MUROK_DEMO_GAME_DIR}/assets)
 file(GLOB MUROK_ARTGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp)
 add_executable(murok-artgen ${MUROK_ARTGEN_SOURCES} ${CMAKE_SOURCE_DIR}/tools/level/file_io.cpp
                ${CMAKE_SOURCE_DIR}/tools/levelsrc/bmp_image.cpp)
-target_include_directories(murok-artgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(murok-artgen PRIVATE murok_include_root)
 target_link_libraries(murok-artgen PRIVATE murok_version murok_engine murok_platform_headless murok_warnings)
 # The icons are PNG images (libpng).
 find_package(PNG REQUIRED)
@@ -70,7 +70,7 @@ endforeach()
 
 # The sound effects of the modern rules, made by the project's own sound maker.
 add_executable(murok-sfxgen ${CMAKE_SOURCE_DIR}/tools/sfxgen/main.cpp ${CMAKE_SOURCE_DIR}/tools/level/file_io.cpp)
-target_include_directories(murok-sfxgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(murok-sfxgen PRIVATE murok_include_root)
 target_link_libraries(murok-sfxgen PRIVATE murok_version murok_engine murok_platform_headless murok_warnings)
 set(MUROK_DEMO_EFFECTS)
 foreach(name knife pistol shotgun empty door_open door_close pickup hurt alert enemy_death barrel)

@@ -31,7 +31,7 @@ set(MUROK_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/murok)
 if(TARGET murok)
   add_executable(murok-launcher ${CMAKE_SOURCE_DIR}/tools/launcher/main.cpp
                  ${CMAKE_SOURCE_DIR}/tools/launcher/user_folder.cpp)
-  target_include_directories(murok-launcher PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(murok-launcher PRIVATE murok_include_root)
   # Relative to bin/, so that an installed tree (a DESTDIR, a moved prefix) finds its own files.
   file(RELATIVE_PATH MUROK_GAME_RELATIVE ${CMAKE_INSTALL_FULL_BINDIR}
        ${CMAKE_INSTALL_PREFIX}/${MUROK_GAME_INSTALL_DIR}/murok)

@@ -9,7 +9,7 @@ file(GLOB MUROK_EDITOR_QT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.
 list(FILTER MUROK_EDITOR_QT_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(murok_editor_qt STATIC ${MUROK_EDITOR_QT_SOURCES})
 set_target_properties(murok_editor_qt PROPERTIES AUTOMOC ON)
-target_link_libraries(murok_editor_qt PUBLIC murok_editor_core Qt6::Widgets PRIVATE murok_warnings)
+target_link_libraries(murok_editor_qt PUBLIC murok_include_root murok_editor_core Qt6::Widgets PRIVATE murok_warnings)
 # The stamps that ship with the editor, read from the checkout until installed.
 include(GNUInstallDirs)
 target_compile_definitions(murok_editor_qt PRIVATE MUROK_EDITOR_STAMPS_DIR="${CMAKE_SOURCE_DIR}/editor/stamps")

@@ -11,7 +11,7 @@ add_executable(murok-edit-web ${MUROK_EDIT_WEB_DIR}/editor_api.cpp ${MUROK_EDIT_
                ${MUROK_EDIT_WEB_CORE} ${CMAKE_SOURCE_DIR}/tools/texpack/texture_pack.cpp
                ${CMAKE_SOURCE_DIR}/tools/preview/request_words.cpp)
 set_target_properties(murok-edit-web PROPERTIES OUTPUT_NAME edit-core SUFFIX ".js")
-target_include_directories(murok-edit-web PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(murok-edit-web PRIVATE murok_include_root)
 target_link_libraries(murok-edit-web PRIVATE murok_engine murok_platform_headless murok_tool_files murok_warnings)
 target_link_options(murok-edit-web PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
                     -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=MurokEditCore -sSINGLE_FILE=1

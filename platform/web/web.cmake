@@ -11,7 +11,7 @@ add_executable(murok-web ${MUROK_WEB_DIR}/web_main.cpp ${MUROK_WEB_DIR}/web_plat
                ${CMAKE_SOURCE_DIR}/tools/levelsrc/level_source.cpp ${CMAKE_SOURCE_DIR}/tools/levelsrc/nearest_word.cpp
                ${CMAKE_SOURCE_DIR}/tools/levelsrc/lightmap_bake.cpp ${CMAKE_SOURCE_DIR}/tools/levelsrc/level_bytes.cpp)
 set_target_properties(murok-web PROPERTIES OUTPUT_NAME murok SUFFIX ".js")
-target_include_directories(murok-web PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(murok-web PRIVATE murok_include_root)
 target_link_libraries(murok-web PRIVATE murok_engine murok_tool_files murok_key_map murok_warnings)
 target_link_options(murok-web PRIVATE ${MUROK_WEB_COMMON_LINK} -lidbfs.js -sASYNCIFY -sASYNCIFY_IMPORTS=["murok_web_sleep"]
                     -sEXPORTED_RUNTIME_METHODS=["FS","UTF8ToString","allocateUTF8"]

@@ -22,7 +22,7 @@ add_executable(murok WIN32
   ${MUROK_WIN32_DIR}/win32_sound.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/murok.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/murok.rc APPEND PROPERTY OBJECT_DEPENDS ${MUROK_WIN32_MANIFEST})
-target_include_directories(murok PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(murok PRIVATE murok_include_root)
 target_link_libraries(murok PRIVATE murok_engine murok_key_map murok_warnings winmm)
 # GUI subsystem (no console), runtime linked in.
 target_link_options(murok PRIVATE -mwindows -static -static-libgcc -static-libstdc++)

@@ -28,8 +28,7 @@ add_test(NAME windows.window_level COMMAND murok-window-test $<TARGET_FILE:murok
 set_tests_properties(windows.window_level PROPERTIES FIXTURES_REQUIRED windows_level_reference TIMEOUT 180)
 
 add_executable(murok-preview-test ${MUROK_WINDOWS_TEST_DIR}/preview_test.cpp)
-target_include_directories(murok-preview-test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(murok-preview-test PRIVATE murok_level_layout murok_warnings)
+target_link_libraries(murok-preview-test PRIVATE murok_include_root murok_level_layout murok_warnings)
 target_link_options(murok-preview-test PRIVATE -static -static-libgcc -static-libstdc++)
 
 # Reserved device names as missing files, and the screenshot's rename.
