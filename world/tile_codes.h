@@ -45,6 +45,14 @@ static_assert(kTiles[kTileEmpty].role == kRoleEmpty && kTiles[kTileClosedDoor].r
               kTiles[kTileOpenDoor].role == kRoleOpenDoor && kTiles[kTileGlass].role == kRoleGlass &&
               kTiles[kTilePortal].role == kRolePortal);
 
+// Codes 11 to 15 are walls drawn with the texture of a sprite's slot (the
+// maps of murok-level and the editor mark them).
+constexpr uint32_t kFirstSpriteTextureWall = 11;
+constexpr bool IsSpriteTextureWall(uint32_t code) {
+  return code >= kFirstSpriteTextureWall && code < static_cast<uint32_t>(kTileCodeCount);
+}
+static_assert(kTiles[kFirstSpriteTextureWall].role == kRoleWall && kTiles[kTileCodeCount - 1].role == kRoleWall);
+
 // A cell the player may start on, a portal may sit on and a scene camera may
 // stand in: empty, open door or portal.
 constexpr bool IsStandableTile(uint32_t code) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/core/vocabulary.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 namespace {
@@ -34,13 +35,13 @@ void RemovePortal(LevelData& level, int index) {
 void KeepPortalsWithTheirCells(LevelData& level) {
   for (int i = static_cast<int>(level.portals.size()) - 1; i >= 0; --i) {
     const PortalRecord& p = level.portals[static_cast<size_t>(i)];
-    if (!IsOpenTile(level.Tile(p.cellX, p.cellY))) RemovePortal(level, i);
+    if (!IsStandableTile(level.Tile(p.cellX, p.cellY))) RemovePortal(level, i);
   }
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      if (level.Tile(x, y) != 10 || PortalAt(level, x, y) >= 0) continue;
+      if (level.Tile(x, y) != kTilePortal || PortalAt(level, x, y) >= 0) continue;
       if (static_cast<int>(level.portals.size()) < kMaxPortalCount) level.portals.push_back(NewPortal(x, y));
-      else level.SetTile(x, y, 0);
+      else level.SetTile(x, y, kTileEmpty);
     }
 }
 
@@ -93,7 +94,7 @@ bool MoveTiles(Document& doc, CellRect rect, int dx, int dy, int mergeKey) {
   for (size_t i = 0; i < next.portals.size(); ++i)
     if (r.Contains(next.portals[i].cellX, next.portals[i].cellY)) moving.push_back(i);
   for (int y = r.y0; y <= r.y1; ++y)
-    for (int x = r.x0; x <= r.x1; ++x) next.SetTile(x, y, 0);
+    for (int x = r.x0; x <= r.x1; ++x) next.SetTile(x, y, kTileEmpty);
   PasteClip(next.map, clip, r.x0 + dx, r.y0 + dy);
   for (size_t i : moving) {
     PortalRecord& p = next.portals[i];
@@ -131,7 +132,7 @@ bool TransformTiles(Document& doc, CellRect rect, TileClip (*transform)(const Ti
   LevelData next = doc.level();
   const TileClip clip = transform(CopyClip(next.map, r));
   for (int y = r.y0; y <= r.y1; ++y)
-    for (int x = r.x0; x <= r.x1; ++x) next.SetTile(x, y, 0);
+    for (int x = r.x0; x <= r.x1; ++x) next.SetTile(x, y, kTileEmpty);
   PasteClip(next.map, clip, r.x0, r.y0);
   KeepPortalsWithTheirCells(next);
   return doc.Apply(name, [&](LevelData& level) { level = std::move(next); });
@@ -188,7 +189,7 @@ bool PlacePortal(Document& doc, int cx, int cy, ObjectRef* placed, std::string* 
   }
   const int index = static_cast<int>(doc.level().portals.size());
   doc.Apply("Place portal", [&](LevelData& level) {
-    level.SetTile(cx, cy, 10);
+    level.SetTile(cx, cy, kTilePortal);
     level.portals.push_back(NewPortal(cx, cy));
   });
   if (placed) *placed = {ObjectKind::kPortal, index};
@@ -231,7 +232,7 @@ static LevelData MovedObjects(const LevelData& base, const std::vector<ObjectRef
         break;
       case ObjectKind::kPortal: {
         PortalRecord& r = next.portals[i];
-        if (next.Tile(r.cellX, r.cellY) == 10) next.SetTile(r.cellX, r.cellY, 0);
+        if (next.Tile(r.cellX, r.cellY) == kTilePortal) next.SetTile(r.cellX, r.cellY, kTileEmpty);
         portalTargets.push_back({ref.index, Cell{x / 64, y / 64}});
         r.cellX = r.cellY = 255;
         break;
@@ -246,7 +247,7 @@ static LevelData MovedObjects(const LevelData& base, const std::vector<ObjectRef
     const Cell to = taken ? Cell{old.cellX, old.cellY} : cell;
     r.cellX = static_cast<uint8_t>(to.x);
     r.cellY = static_cast<uint8_t>(to.y);
-    next.SetTile(to.x, to.y, 10);
+    next.SetTile(to.x, to.y, kTilePortal);
   }
   return next;
 }
@@ -295,7 +296,7 @@ int DeleteObjects(Document& doc, const std::vector<ObjectRef>& refs) {
       if (it->kind == ObjectKind::kLight) level.lights.erase(level.lights.begin() + it->index);
       if (it->kind == ObjectKind::kPortal) {
         const PortalRecord p = level.portals[i];
-        if (level.Tile(p.cellX, p.cellY) == 10) level.SetTile(p.cellX, p.cellY, 0);
+        if (level.Tile(p.cellX, p.cellY) == kTilePortal) level.SetTile(p.cellX, p.cellY, kTileEmpty);
         RemovePortal(level, it->index);
       }
     }
@@ -365,9 +366,9 @@ bool SetPortal(Document& doc, int index, const PortalRecord& portal) {
   r.targetName[sizeof r.targetName - 1] = 0;
   return doc.Apply("Change portal " + std::to_string(index), [&](LevelData& level) {
     PortalRecord& old = level.portals[static_cast<size_t>(index)];
-    if ((old.cellX != r.cellX || old.cellY != r.cellY) && level.Tile(old.cellX, old.cellY) == 10)
-      level.SetTile(old.cellX, old.cellY, 0);
-    level.SetTile(r.cellX, r.cellY, 10);
+    if ((old.cellX != r.cellX || old.cellY != r.cellY) && level.Tile(old.cellX, old.cellY) == kTilePortal)
+      level.SetTile(old.cellX, old.cellY, kTileEmpty);
+    level.SetTile(r.cellX, r.cellY, kTilePortal);
     old = r;
   });
 }

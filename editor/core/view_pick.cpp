@@ -4,6 +4,7 @@
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "render/view_pick.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 

@@ -2,32 +2,9 @@
 
 #include "game/entity_kinds.h"
 #include "world/level_records.h"
-#include "world/tile_codes.h"
 
 namespace editor {
 namespace {
-
-// The engine's roles, with walls drawn with a sprite slot's texture (11 to
-// 15) told apart, since the map marks them.
-constexpr TileRole RoleOf(int code) {
-  switch (::kTiles[code].role) {
-    case kRoleEmpty: return TileRole::kEmpty;
-    case kRoleClosedDoor: return TileRole::kClosedDoor;
-    case kRoleOpenDoor: return TileRole::kOpenDoor;
-    case kRoleGlass: return TileRole::kGlass;
-    case kRolePortal: return TileRole::kPortal;
-    case kRoleWall: break;
-  }
-  return code >= 11 ? TileRole::kSpriteWall : TileRole::kWall;
-}
-
-constexpr std::array<TileInfo, 16> MakeTiles() {
-  static_assert(::kTileCodeCount == 16);
-  std::array<TileInfo, 16> tiles {};
-  for (int code = 0; code < 16; ++code)
-    tiles[static_cast<size_t>(code)] = {::kTiles[code].name, RoleOf(code), ::kTiles[code].sourceChar};
-  return tiles;
-}
 
 // The menus' words for the kinds, by kind number.
 constexpr const char* kKindLabels[kEntityKindCount] = {"Inert sprite", "Enemy", "Medkit", "Ammunition",
@@ -53,7 +30,6 @@ constexpr std::array<LightTypeInfo, kLightTypeCount> MakeLightTypes() {
 
 }  // namespace
 
-const std::array<TileInfo, 16> kTiles = MakeTiles();
 const std::array<EntityKindInfo, kEntityKindCount> kEntityKinds = MakeKinds();
 const std::array<LightTypeInfo, kLightTypeCount> kLightTypes = MakeLightTypes();
 

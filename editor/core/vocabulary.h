@@ -8,17 +8,8 @@
 
 namespace editor {
 
-// ---- Tiles
-enum class TileRole { kEmpty, kWall, kClosedDoor, kOpenDoor, kGlass, kPortal, kSpriteWall };
-struct TileInfo {
-  const char* name;
-  TileRole role;
-  char legend;  // the map character of the level source
-};
-// One entry for each tile code 0 to 15, made from the engine's tile table.
-extern const std::array<TileInfo, 16> kTiles;
-// Cells a portal, the start or a camera path may use.
-inline bool IsOpenTile(uint8_t code) { return code == 0 || code == 6 || code == 10; }
+// Tiles: the world's table (world/tile_codes.h: kTiles, TileRole,
+// IsStandableTile, IsSpriteTextureWall) is the editor's too.
 
 // ---- Entities: a kind is a texture and a behaviour word that the game reads as it.
 struct EntityKindInfo {

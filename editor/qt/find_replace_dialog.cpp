@@ -14,6 +14,7 @@
 #include "editor/core/edits.h"
 #include "editor/core/find_replace.h"
 #include "editor/core/vocabulary.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 namespace {

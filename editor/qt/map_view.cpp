@@ -12,6 +12,7 @@
 
 #include "editor/core/edits.h"
 #include "editor/core/vocabulary.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 namespace {
@@ -60,10 +61,10 @@ void MapView::setTextureColours(const std::vector<uint32_t>& colours) {
 }
 
 QColor MapView::tileColour(uint8_t code) const {
-  if (code == 0) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
-  if (code == 6) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
-  if (code == 8) return QColor(120, 190, 230);
-  if (code == 10) return QColor(90, 20, 90);
+  if (code == kTileEmpty) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
+  if (code == kTileOpenDoor) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
+  if (code == kTileGlass) return QColor(120, 190, 230);
+  if (code == kTilePortal) return QColor(90, 20, 90);
   return textureColours_[code & 15];
 }
 
@@ -165,32 +166,32 @@ void MapView::drawTiles(QPainter& p, const QRectF& clip) const {
       p.fillRect(r, tileColour(code));
       const double inset = std::max(1.5, z * 0.12);
       switch (kTiles[code].role) {
-        case TileRole::kClosedDoor: {
+        case kRoleClosedDoor: {
           p.fillRect(r.adjusted(0, z * 0.38, 0, -z * 0.38), QColor(255, 150, 30));
           p.setPen(QPen(QColor(255, 150, 30), std::max(1.0, z / 10)));
           p.drawRect(r.adjusted(inset, inset, -inset, -inset));
           break;
         }
-        case TileRole::kOpenDoor:
+        case kRoleOpenDoor:
           p.setPen(QPen(QColor(255, 150, 30), std::max(1.0, z / 14), Qt::DashLine));
           p.drawRect(r.adjusted(inset, inset, -inset, -inset));
           break;
-        case TileRole::kGlass:
+        case kRoleGlass:
           p.setPen(QPen(QColor(230, 250, 255), std::max(1.0, z / 16)));
           p.drawLine(r.topLeft() + QPointF(inset, z * 0.6), r.topLeft() + QPointF(z * 0.6, inset));
           p.drawLine(r.topLeft() + QPointF(z * 0.4, z - inset), r.topLeft() + QPointF(z - inset, z * 0.4));
           break;
-        case TileRole::kPortal:
+        case kRolePortal:
           p.setPen(QPen(QColor(255, 60, 255), std::max(1.5, z / 8)));
           p.drawRect(r.adjusted(inset, inset, -inset, -inset));
           break;
-        case TileRole::kSpriteWall:
+        case kRoleWall:  // the walls drawn with a sprite's texture are crossed
+          if (!IsSpriteTextureWall(code)) break;
           p.setPen(QPen(QColor(0, 0, 0, 150), std::max(1.0, z / 14)));
           p.drawLine(r.topLeft() + QPointF(inset, inset), r.bottomRight() - QPointF(inset, inset));
           p.drawLine(r.topRight() + QPointF(-inset, inset), r.bottomLeft() + QPointF(inset, -inset));
           break;
-        case TileRole::kWall:
-        case TileRole::kEmpty:
+        case kRoleEmpty:
           break;
       }
     }

@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QStyle>
 
-#include "editor/core/vocabulary.h"
 #include "editor/qt/map_view.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 
@@ -20,7 +20,7 @@ PaletteDock::PaletteDock(EditorModel* model, MapView* map, QWidget* parent)
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setToolTip("The tile the pencil, rectangle, line and fill paint (I picks one from the map)");
   for (int code = 0; code < 16; ++code) {
-    auto* item = new QListWidgetItem(QString("%1  %2  (%3)").arg(code, 2).arg(kTiles[code].name).arg(QChar(kTiles[code].legend)));
+    auto* item = new QListWidgetItem(QString("%1  %2  (%3)").arg(code, 2).arg(kTiles[code].name).arg(QChar(kTiles[code].sourceChar)));
     item->setData(Qt::UserRole, code);
     item->setToolTip(item->text());
     list_->addItem(item);
@@ -47,25 +47,26 @@ void PaletteDock::refresh() {
     swatch.fill(map_->tileColour(static_cast<uint8_t>(code)));
     QPainter p(&swatch);
     switch (kTiles[code].role) {
-      case TileRole::kClosedDoor:
+      case kRoleClosedDoor:
         p.fillRect(0, 9, 24, 6, QColor(255, 150, 30));
         p.setPen(QPen(QColor(255, 150, 30), 2));
         p.drawRect(3, 3, 18, 18);
         break;
-      case TileRole::kOpenDoor:
+      case kRoleOpenDoor:
         p.setPen(QPen(QColor(255, 150, 30), 2, Qt::DashLine));
         p.drawRect(3, 3, 18, 18);
         break;
-      case TileRole::kGlass:
+      case kRoleGlass:
         p.setPen(QPen(QColor(230, 250, 255), 2));
         p.drawLine(3, 14, 14, 3);
         p.drawLine(10, 21, 21, 10);
         break;
-      case TileRole::kPortal:
+      case kRolePortal:
         p.setPen(QPen(QColor(255, 60, 255), 3));
         p.drawRect(3, 3, 18, 18);
         break;
-      case TileRole::kSpriteWall:
+      case kRoleWall:  // the walls drawn with a sprite's texture are crossed
+        if (!IsSpriteTextureWall(static_cast<uint32_t>(code))) break;
         p.setPen(QPen(QColor(0, 0, 0, 150), 2));
         p.drawLine(3, 3, 21, 21);
         p.drawLine(21, 3, 3, 21);

@@ -34,6 +34,7 @@
 #include "editor/web/inspector_fields.h"
 #include "editor/web/json_writer.h"
 #include "preview/preview.h"
+#include "world/tile_codes.h"
 
 using namespace editor;
 namespace mp = murok_preview;
