@@ -179,3 +179,5 @@ void RunPreview() {
     ServePreviewRequest();
   }
 }
+
+void KeepEngineTextures() { gEngine.preview.textureGeneration = 0xFFFFFFFF; }

@@ -17,3 +17,8 @@ void ServePreviewRequest();
 // gEngine.preview.view) without ending the process: 0 when the frame was
 // handed over (state 2), 2 when a value broke a rule (state word left at 1).
 int ServePreviewBlock(uint8_t* view);
+
+// The engine's own textures stay in use: only a block whose texture
+// generation is not 0xFFFFFFFF hands over its texture area (the editor's
+// checks and its web page, which serve blocks in their own process).
+void KeepEngineTextures();

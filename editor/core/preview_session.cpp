@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/angle_tables.h"
-#include "app/engine_state.h"
 #include "app/textures_in_use.h"
 #include "preview/preview.h"
 #include "world/level_loader.h"
@@ -82,7 +81,7 @@ bool CheckPreviewRequest(const mp::Request& request, std::string& problem) {
   }
   PrepareEngineForChecks();
   // The engine's own textures stay: the check draws, but nobody looks.
-  gEngine.preview.textureGeneration = 0xFFFFFFFF;
+  KeepEngineTextures();
   scratch->WriteRequest(request);
   scratch->SetState(kPreviewRequest);
   if (ServePreviewBlock(scratch->bytes()) == 0) return true;

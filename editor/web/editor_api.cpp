@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/angle_tables.h"
-#include "app/engine_state.h"
 #include "app/textures_in_use.h"
 #include "editor/core/authoring_edits.h"
 #include "editor/core/document.h"
@@ -126,7 +125,7 @@ EMSCRIPTEN_KEEPALIVE void murok_edit_init() {
   std::memcpy(s.block.data() + kPreviewVersion, &version, 4);
   // The engine's generated textures: the texture area is never taken.
   std::memcpy(s.block.data() + kPreviewTextureGeneration, &noTextures, 4);
-  gEngine.preview.textureGeneration = noTextures;
+  KeepEngineTextures();
   std::string error;
   s.tileColours = AverageColours(BuildTextureBank("", error));
   s.doc.New();
