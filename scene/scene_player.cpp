@@ -157,7 +157,7 @@ void TickScene() {
         break;
       case kSceneTurnCamera:
         s.turnFrom = p.angle;
-        s.turnDelta = ((a1 - p.angle + 256) & 511) - 256;  // half a turn goes backwards
+        s.turnDelta = ReduceAngle(a1 - p.angle + 256) - 256;  // half a turn goes backwards
         s.turnElapsed = 0;
         s.turnFrames = a2;
         if (a2 == 0) p.angle = a1;

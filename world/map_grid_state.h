@@ -5,7 +5,7 @@
 #include "world/level_fields.h"
 
 struct MapGrid {
-  uint8_t cells[1024];  // cell (cx, cy) is cells[cy * 32 + cx]
+  uint8_t cells[1024];  // cell (cx, cy) is cells[CellIndex(cx, cy)]
 };
 
 // The closed cells of the grid summed up, so that a sight line whose whole
