@@ -22,6 +22,6 @@ void BuildAngleTables() {
   for (int i = 0; i < kScreenWidth; ++i) {
     const double tangent = ((i - 160.0) / 160.0) * kHalfViewTan;
     t.ColumnAngleTable[i] = static_cast<int32_t>(std::nearbyint(std::atan(tangent) * kRadiansToAngle));
-    t.ColumnCosTable[i] = t.CosTable[t.ColumnAngleTable[i] & 511];
+    t.ColumnCosTable[i] = t.CosTable[ReduceAngle(t.ColumnAngleTable[i])];
   }
 }

@@ -1,6 +1,7 @@
 // Hot reload for the editor's test game.
 #include "app/level_watch.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/launch_options.h"
 #include "app/level_start.h"
@@ -9,6 +10,7 @@
 #include "platform/platform.h"
 #include "scene/scene_player.h"
 #include "world/level_loader.h"
+#include "world/level_records.h"
 #include "world/tile_codes.h"
 
 namespace {
@@ -43,7 +45,7 @@ void NearestStandableCell(int32_t& cx, int32_t& cy) {
   int32_t bestX = -1, bestY = -1, best = 0;
   for (int32_t y = 0; y < kMapSide; ++y) {
     for (int32_t x = 0; x < kMapSide; ++x) {
-      if (!IsStandableTile(map[y * kMapSide + x])) continue;
+      if (!IsStandableTile(map[CellIndex(x, y)])) continue;
       const int32_t d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
       if (bestX < 0 || d < best) {
         bestX = x;
@@ -81,10 +83,10 @@ void ReloadWatchedLevel() {
     return;
   }
   const PlayerState before = e.player;
-  int32_t cx = before.x >> 6, cy = before.y >> 6;
+  int32_t cx = CellOf(before.x), cy = CellOf(before.y);
   const int32_t oldCx = cx, oldCy = cy;
   NearestStandableCell(cx, cy);
-  const uint32_t angle = static_cast<uint32_t>(before.angle) & 511;
+  const uint32_t angle = static_cast<uint32_t>(ReduceAngle(before.angle));
   if (!LoadLevelReported(w.path, cx, cy, angle, &report, 1)) {
     ShowRejected(report.reason);  // the file changed again between the two reads
     return;

@@ -2,6 +2,7 @@
 // cannot-load warning, minimap, the one transient message and the pause menu.
 #include "hud/overlays.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/launch_options.h"
 #include "app/screen_geometry.h"
@@ -105,7 +106,7 @@ void DrawMinimap() {
   const int32_t py = 11 + (gEngine.player.y >> 5);
   FillRect(px, py, 2, 2, 0xFFFF00);
 
-  const int32_t a = gEngine.player.angle & 511;
+  const int32_t a = ReduceAngle(gEngine.player.angle);
   const int32_t cosA = gEngine.tables.CosTable[a], sinA = gEngine.tables.SinTable[a];
   if (!modern) {
     PutPixel(px + ((cosA * 6) >> 16), py + ((sinA * 6) >> 16), 0xFF0000);

@@ -4,6 +4,7 @@
 
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
+#include "world/level_records.h"
 #include "world/map_grid.h"
 
 uint32_t ApproxDistance(int32_t dx, int32_t dy) {
@@ -35,7 +36,7 @@ void ShadeSample(int32_t x, int32_t y, int32_t depth, int32_t face) {
   l.tint[0] = l.tint[1] = l.tint[2] = 256;
   if (l.LightingMode == 0) return;
 
-  const uint32_t cell = static_cast<uint32_t>(((y >> 6) & 31) * 32 + ((x >> 6) & 31));
+  const uint32_t cell = static_cast<uint32_t>(CellIndex(CellOf(x) & 31, CellOf(y) & 31));
   const uint32_t baked = l.Lightmap[cell];
   int32_t acc[3] = {static_cast<int32_t>((baked >> 16) & 255), static_cast<int32_t>((baked >> 8) & 255),
                     static_cast<int32_t>(baked & 255)};
@@ -65,14 +66,14 @@ void ShadeSample(int32_t x, int32_t y, int32_t depth, int32_t face) {
       if (d < range) {
         int32_t intensity =
             static_cast<int32_t>((range - d) * static_cast<uint32_t>(l.flashlightIntensity) / range);
-        const int32_t a = p.angle & 511;
+        const int32_t a = ReduceAngle(p.angle);
         const int32_t cosA = gEngine.tables.CosTable[a];
         const int32_t sinA = gEngine.tables.SinTable[a];
         const int32_t forward = WideMul16(ox, cosA) + WideMul16(oy, sinA);
         if (forward > 0) {
           int32_t lateral = WideMul16(oy, cosA) - WideMul16(ox, sinA);
           if (lateral < 0) lateral = -lateral;
-          const int32_t cone = l.flashlightCone & 511;
+          const int32_t cone = ReduceAngle(l.flashlightCone);
           const int32_t w = static_cast<int32_t>(static_cast<int64_t>(forward) * gEngine.tables.SinTable[cone] /
                                                  gEngine.tables.CosTable[cone]);
           if (w > 0 && lateral < w) {

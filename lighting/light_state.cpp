@@ -2,6 +2,7 @@
 // per-frame animation of the light slots.
 #include "lighting/light_state.h"
 
+#include "app/angle_tables.h"
 #include "app/engine_state.h"
 
 const LightingHeader BuiltInLightingHeader = kDefaultLightingHeader;
@@ -63,7 +64,7 @@ void AnimateLights() {
     }
     int32_t v = static_cast<int32_t>(slot.baseIntensity);
     if (slot.type == kLightPulse) {
-      const int32_t factor = (gEngine.tables.SinTable[(tick * 4 + s) & 511] >> 1) + 98304;
+      const int32_t factor = (gEngine.tables.SinTable[ReduceAngle(static_cast<int32_t>(tick * 4 + s))] >> 1) + 98304;
       v = static_cast<int32_t>(static_cast<uint32_t>(v) * static_cast<uint32_t>(factor)) >> 17;
     }
     if (slot.flags & kLightFlicker) {

@@ -10,6 +10,7 @@
 #include "lighting/light_model.h"
 #include "render/sprites.h"
 #include "render/view_pick.h"
+#include "world/level_records.h"
 #include "world/map_grid.h"
 
 namespace {
@@ -86,13 +87,13 @@ Ray SetUpRay(const EngineState& g, int c) {
   r.py = g.player.y;
   r.column = c;
   r.columnCos = tables.ColumnCosTable[c];
-  const int32_t a = (tables.ColumnAngleTable[c] + g.player.angle) & 511;
+  const int32_t a = ReduceAngle(tables.ColumnAngleTable[c] + g.player.angle);
   r.dx = tables.CosTable[a];
   r.dy = tables.SinTable[a];
   r.deltaX = r.dx == 0 ? kFarStep : (1 << 30) / (r.dx < 0 ? -r.dx : r.dx);
   r.deltaY = r.dy == 0 ? kFarStep : (1 << 30) / (r.dy < 0 ? -r.dy : r.dy);
-  r.mx = r.px >> 6;
-  r.my = r.py >> 6;
+  r.mx = CellOf(r.px);
+  r.my = CellOf(r.py);
   r.stepX = 1;
   r.stepY = 1;
   if (r.dx == 0) {
@@ -138,12 +139,12 @@ inline bool MarchRay(Ray& r, const MapGrid& grid, int32_t* glassCell) {
       r.face = 1;
       if (kFromInside && --leftY < 0) break;
     }
-    const int tile = kFromInside ? grid.cells[r.my * 32 + r.mx] : GridTileAt(grid, r.mx, r.my);
+    const int tile = kFromInside ? grid.cells[CellIndex(r.mx, r.my)] : GridTileAt(grid, r.mx, r.my);
     if (tile == kTileEmpty) continue;
     if (tile == kTileGlass) {
       if (!glassSeen) {
         glassSeen = true;
-        if (glassCell) *glassCell = r.my * 32 + r.mx;  // only the editor's pick asks
+        if (glassCell) *glassCell = CellIndex(r.mx, r.my);  // only the editor's pick asks
         const Slice gs = MeasureSlice(r, FaceDistance(r), r.face);
         GlassColumns& glass = gEngine.glass;
         const int c = r.column;

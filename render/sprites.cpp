@@ -284,7 +284,7 @@ void DrawSprites(SpritePass pass) {
   if (count == 0) return;
   const int32_t px = g.player.x;
   const int32_t py = g.player.y;
-  const int32_t r = (512 - g.player.angle) & 511;
+  const int32_t r = ReduceAngle(512 - g.player.angle);
   const int32_t C = g.tables.CosTable[r];
   const int32_t S = g.tables.SinTable[r];
   SortSprites(px, py);
@@ -323,7 +323,7 @@ int32_t SpriteAtPixel(int32_t x, int32_t y) {
   if (count <= 0 || x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return -1;
   const int32_t px = g.player.x;
   const int32_t py = g.player.y;
-  const int32_t r = (512 - g.player.angle) & 511;
+  const int32_t r = ReduceAngle(512 - g.player.angle);
   const int32_t C = g.tables.CosTable[r];
   const int32_t S = g.tables.SinTable[r];
   SortSprites(px, py);
@@ -353,7 +353,7 @@ bool SpriteScreenPlace(int32_t index, SpriteScreenRect* rect) {
   if (index < 0 || index >= g.entities.count || index >= kMaxEntities) return false;
   const EntityRecord& e = g.entities.records[index];
   if (e.texture == 0) return false;
-  const int32_t r = (512 - g.player.angle) & 511;
+  const int32_t r = ReduceAngle(512 - g.player.angle);
   SpriteSpan s;
   if (!PlaceSprite(e, g.player.x, g.player.y, g.tables.CosTable[r], g.tables.SinTable[r], SpritePass::kBehindGlass, s))
     return false;

@@ -19,7 +19,7 @@ void FloorPoint(int32_t x, int32_t y, ViewPixelPick& pick) {
   const EngineState& g = gEngine;
   const int32_t rows2 = y >= kHorizonRow ? 2 * (y - kHorizonRow) + 1 : 2 * (kHorizonRow - y) - 1;
   const int64_t perp = (int64_t{64} * kFocalLength << 16) / (rows2 > 0 ? rows2 : 1);  // 16.16 world units
-  const int32_t a = (g.tables.ColumnAngleTable[x] + g.player.angle) & 511;
+  const int32_t a = ReduceAngle(g.tables.ColumnAngleTable[x] + g.player.angle);
   const int64_t along = perp * 65536 / g.tables.ColumnCosTable[x];  // 16.16, along the column's ray
   int64_t wx = g.player.x + ((along * g.tables.CosTable[a]) >> 32);
   int64_t wy = g.player.y + ((along * g.tables.SinTable[a]) >> 32);
@@ -27,8 +27,8 @@ void FloorPoint(int32_t x, int32_t y, ViewPixelPick& pick) {
   wy = wy < 0 ? 0 : (wy > 2047 ? 2047 : wy);
   pick.worldX = static_cast<int32_t>(wx);
   pick.worldY = static_cast<int32_t>(wy);
-  pick.cellX = pick.worldX >> 6;
-  pick.cellY = pick.worldY >> 6;
+  pick.cellX = CellOf(pick.worldX);
+  pick.cellY = CellOf(pick.worldY);
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ ViewPixelPick PickViewPixel(int32_t x, int32_t y) {
     pick.kind = kPickEntity;
     pick.entity = entity;
     const EntityRecord& e = gEngine.entities.records[entity];
-    pick.cellX = e.x >> 6;
-    pick.cellY = e.y >> 6;
+    pick.cellX = CellOf(e.x);
+    pick.cellY = CellOf(e.y);
     pick.worldX = e.x;
     pick.worldY = e.y;
     return pick;
