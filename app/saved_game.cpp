@@ -194,7 +194,10 @@ int CheckStagedRecords(SaveReport* report) {
     Problem(report, SaveProblem::kDamaged).Text(what);
     return 0;
   };
-  if (sc.nextEvent > sc.eventCount) return broken("scene: next event beyond the event count");
+  // A level's scene keeps the count of the last scene that played, which may
+  // lie past the events of a level reached through a portal since; it counts
+  // only while a scene plays (a scene that starts counts from 0).
+  if (sc.playing != 0 && sc.nextEvent > sc.eventCount) return broken("scene: next event beyond the event count");
   if (sc.subtitle >= sc.textCount) return broken("scene: subtitle not below the text count");
   if (sc.moveFrames != 0 && sc.moveElapsed > sc.moveFrames) return broken("scene: move elapsed beyond its frames");
   if (sc.turnFrames != 0 && sc.turnElapsed > sc.turnFrames) return broken("scene: turn elapsed beyond its frames");

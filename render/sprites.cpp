@@ -27,10 +27,12 @@ struct SpriteSpan {
   int32_t x0, x1;  // the columns to try, clipped to the screen and the opaque columns
   int32_t top;     // screen row of texture row 0
   int32_t k0, k1;  // sprite rows (from top) inside the screen
-  int32_t size;
-  int32_t step;    // 16.16 texture texels per screen pixel
+  int32_t size;    // width in screen columns
+  int32_t step;    // 16.16 texture texels per screen column
+  int32_t rows;    // height in screen rows: size, but for a lying corpse
+  int32_t rowStep; // 16.16 texture texels per screen row
   bool narrow;     // the opaque-row estimate holds (size <= 32768)
-  bool wraps;      // row k = size shows texture row 0
+  bool wraps;      // row k = rows shows texture row 0
 };
 
 // What one column of a sprite draws: texture column u, sprite rows from..to.
@@ -56,8 +58,8 @@ inline bool SpriteColumnAt(const SpriteSpan& s, const int32_t* glassDepth, const
     const int32_t head = s.headRows[column.u];
     const int32_t last = 127 - static_cast<int32_t>(s.tailRows[column.u]);
     if (head > last) return false;
-    const int32_t first = (head * s.size + 127) >> 7;
-    const int32_t end = head == 0 ? s.size : ((last + 2) * s.size - 1) >> 7;
+    const int32_t first = (head * s.rows + 127) >> 7;
+    const int32_t end = head == 0 ? s.rows : ((last + 2) * s.rows - 1) >> 7;
     if (first > column.from) column.from = first;
     if (end < column.to) column.to = end;
   }
@@ -131,16 +133,16 @@ void DrawSpriteColumns(const SpriteSpan& s, int32_t x, Shade shade) {
     const uint32_t* const column = s.texture + c.u * 128;
     uint32_t* const out = frame + (s.top + c.from) * kScreenWidth + x;
     int32_t rows = c.to - c.from + 1;
-    if (c.to == s.size && s.wraps) {
-      // Row k = size lands on 128 * 65536 exactly: texture row 0.
+    if (c.to == s.rows && s.wraps) {
+      // Row k = rows lands on 128 * 65536 exactly: texture row 0.
       --rows;
       if (column[0] != kTransparentTexel) {
         const uint32_t pixel = shade(column[0]);
         for (int i = 0; i < n; ++i) out[rows * kScreenWidth + i] = pixel;
       }
     }
-    DrawSpriteRows(out, n, column, static_cast<uint32_t>(c.from) * static_cast<uint32_t>(s.step),
-                   static_cast<uint32_t>(s.step), rows, shade);
+    DrawSpriteRows(out, n, column, static_cast<uint32_t>(c.from) * static_cast<uint32_t>(s.rowStep),
+                   static_cast<uint32_t>(s.rowStep), rows, shade);
     x += n;
   }
 }
@@ -160,10 +162,17 @@ Tint SpriteTint(int32_t index, const EntityRecord& e, int32_t depth) {
   return Tint{tint[0], tint[1], tint[2]};
 }
 
+// Modern rules: a dead enemy lies on the floor, as wide as it stood and as
+// high as its scale says, so that it does not read as a small guard far away.
+bool LyingCorpse(int32_t index) {
+  const EntityState& es = gEngine.entityState;
+  return ModernRules() && es.kind[index] == kKindEnemy && es.state[index] == 3;
+}
+
 // Where the sprite lands on the screen; false when it is behind the player
 // or off the screen.
-bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32_t S, SpritePass pass,
-                 SpriteSpan& s) {
+bool PlaceSprite(const EntityRecord& e, int32_t index, int32_t px, int32_t py, int32_t C, int32_t S,
+                 SpritePass pass, SpriteSpan& s) {
   const int32_t dx = e.x - px;
   const int32_t dy = e.y - py;
   const int32_t depth = WideMul16(dx, C) - WideMul16(dy, S);
@@ -172,8 +181,9 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
   const int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(lateral) * static_cast<uint32_t>(kFocalLength)) / depth + kScreenWidth / 2;
   const int32_t base = kFocalLength * 64 / depth;  // 15296 / depth
   const int32_t f = e.scale == 0 ? 65536 : static_cast<int32_t>(e.scale);
-  int32_t size = WideMul16(base, f);
-  if (size <= 0) size = 1;
+  int32_t rows = WideMul16(base, f);
+  if (rows <= 0) rows = 1;
+  const int32_t size = LyingCorpse(index) && base > 0 ? base : rows;
 
   const int32_t left = sx - size / 2;
   int32_t x0 = left < 0 ? 0 : left;
@@ -182,7 +192,7 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
   if (x0 > x1) return false;
   // The foot stays on the floor line of a full-size sprite; scaling grows it upward.
   const int32_t bottom = kScreenHeight / 2 + base / 2;
-  const int32_t top = bottom - size;
+  const int32_t top = bottom - rows;
   const int32_t y0 = top < 0 ? 0 : top;
   const int32_t y1 = bottom >= kScreenHeight ? kScreenHeight - 1 : bottom;
   if (y0 > y1) return false;
@@ -190,6 +200,7 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
   const uint32_t slot = e.texture & 15;
   const SpriteBounds& bounds = gEngine.renderTextures.sprites;
   const int32_t step = 0x800000 / size;
+  const int32_t rowStep = rows == size ? step : 0x800000 / rows;
   // Screen row k of the sprite (from its top) shows texture row ((k * step) >> 16) & 127,
   // which is floor(128k / size) or one less. So rows first..last can only show up
   // in k from ceil(first * size / 128) to ceil((last + 2) * size / 128) - 1, and
@@ -218,8 +229,10 @@ bool PlaceSprite(const EntityRecord& e, int32_t px, int32_t py, int32_t C, int32
                  y1 - top,
                  size,
                  step,
+                 rows,
+                 rowStep,
                  narrow,
-                 static_cast<uint32_t>(size) * static_cast<uint32_t>(step) == 0x800000u};
+                 static_cast<uint32_t>(rows) * static_cast<uint32_t>(rowStep) == 0x800000u};
   return true;
 }
 
@@ -300,7 +313,7 @@ void DrawSprites(SpritePass pass) {
     const EntityRecord& e = g.entities.records[index];
     if (e.texture == 0) continue;  // removed
     SpriteSpan s;
-    if (!PlaceSprite(e, px, py, C, S, pass, s)) continue;
+    if (!PlaceSprite(e, index, px, py, C, S, pass, s)) continue;
     const int32_t x = FirstDrawnColumn(s);
     if (x > s.x1) continue;  // nothing to draw: not shaded either
 
@@ -335,12 +348,12 @@ int32_t SpriteAtPixel(int32_t x, int32_t y) {
       const EntityRecord& e = g.entities.records[index];
       if (e.texture == 0) continue;
       SpriteSpan s;
-      if (!PlaceSprite(e, px, py, C, S, pass, s) || x < s.x0 || x > s.x1) continue;
+      if (!PlaceSprite(e, index, px, py, C, S, pass, s) || x < s.x0 || x > s.x1) continue;
       SpriteColumn c;
       if (!SpriteColumnAt(s, g.glass.depth, g.WallDepth, x, c)) continue;
       const int32_t k = y - s.top;
       if (k < c.from || k > c.to) continue;
-      const uint32_t v = (static_cast<uint32_t>(k) * static_cast<uint32_t>(s.step)) >> 16;
+      const uint32_t v = (static_cast<uint32_t>(k) * static_cast<uint32_t>(s.rowStep)) >> 16;
       const uint32_t texel = s.texture[c.u * 128 + (v & 127u)];
       if (texel != kTransparentTexel) top = index;
     }
@@ -355,7 +368,8 @@ bool SpriteScreenPlace(int32_t index, SpriteScreenRect* rect) {
   if (e.texture == 0) return false;
   const int32_t r = ReduceAngle(512 - g.player.angle);
   SpriteSpan s;
-  if (!PlaceSprite(e, g.player.x, g.player.y, g.tables.CosTable[r], g.tables.SinTable[r], SpritePass::kBehindGlass, s))
+  if (!PlaceSprite(e, index, g.player.x, g.player.y, g.tables.CosTable[r], g.tables.SinTable[r],
+                   SpritePass::kBehindGlass, s))
     return false;
   rect->left = s.left;
   rect->top = s.top;

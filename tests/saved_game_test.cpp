@@ -135,6 +135,21 @@ TEST_F(SavedGame, LoadingPutsBackEveryRecordAndTheFileIsLittleEndianFixedSize) {
   EXPECT_TRUE(SameLiveState(atSave));
 }
 
+TEST_F(SavedGame, ASaveOnTheNextLevelAfterAPlayedSceneLoads) {
+  ASSERT_GT(gEngine.scene.nextEvent, 0);  // the opening scene ran to its end
+  TestLevel quiet = LitLevel(false);
+  quiet.events.clear();  // a level without a scene, as a portal may lead to
+  WriteLevel(dir_, "assets/quiet.dat", quiet);
+  ASSERT_TRUE(LoadLevel("quiet.dat", -1, -1, 0));
+  SaveReport report;
+  ASSERT_TRUE(WriteSavedGame(kQuickSavePath, &report)) << report.detail.reason;
+  EXPECT_TRUE(LoadSavedGame(kQuickSavePath, &report, 0)) << report.detail.reason;
+  std::vector<uint8_t> playing = dir_.ReadFile("saves/quick.murok-save");  // the count matters while one plays
+  Put32(playing, SectionFields(playing, "SCNS"), 1);
+  Reseal(playing);
+  ExpectRefused(playing, SaveProblem::kDamaged, "next event beyond the event count");
+}
+
 TEST_F(SavedGame, F5AndF9WithTheirMessagesAlsoFromThePauseMenu) {
   HeadlessSetKey(kVkEscape, true);
   RunFrame();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
+#include "game/entity_kinds.h"
 #include "app/textures_in_use.h"
 #include "lighting/light_model.h"
 #include "render/raycaster.h"
@@ -89,6 +91,30 @@ TEST_F(SpritesTest, ScaledSpriteStandsOnTheSameFloorLine) {
   EXPECT_EQ(Pixel(100, 239), kBackground);
   EXPECT_EQ(Pixel(220, 239), kBackground);
   EXPECT_EQ(DrawnColumns(), 119);
+}
+
+// Modern rules: a dead enemy lies as wide as it stood and as high as its
+// scale, on the same floor line (the classic sprite keeps its square).
+TEST_F(SpritesTest, ADeadEnemyUnderModernRulesLiesFlatAsWideAsItStood) {
+  for (const int32_t rules : {kRulesClassic, kRulesModern}) {
+    SCOPED_TRACE(rules);
+    gEngine.settings.rules = rules;
+    gEngine.entities.count = 0;
+    Clear();
+    FillPattern(12);
+    AddEntity(1024 + 64, 1024, 12, 0x8000);
+    gEngine.entityState.kind[0] = kKindEnemy;
+    gEngine.entityState.state[0] = 3;
+    DrawSprites(SpritePass::kBehindGlass);
+    const bool lying = rules == kRulesModern;
+    EXPECT_EQ(DrawnColumns(239), lying ? 239 : 119);  // columns 41..279, or 101..219
+    EXPECT_EQ(Pixel(160, 119), kBackground);           // 119 rows high either way: 120..239
+    EXPECT_NE(Pixel(160, 120), kBackground);
+    EXPECT_EQ(Pixel(lying ? 41 : 101, 239) & 0xFF, 0u);  // texture column 0 at its left edge
+    // darkened: (texel & 0xFCFCFC) >> 2 of the last row (127 * 256 + c)
+    EXPECT_EQ(Pixel(lying ? 41 : 101, 239), lying ? (127u * 256 & 0xFCFCFCu) >> 2 : 127u * 256);
+  }
+  gEngine.settings.rules = kRulesClassic;
 }
 
 TEST_F(SpritesTest, NearAndBehindThePlayerAreNotDrawn) {
