@@ -24,6 +24,7 @@ constexpr int32_t kHurtFlashFrames = 6;
 constexpr int32_t kDyingFrames = 120;
 constexpr int32_t kFallFrames = 16;        // modern rules: a dying enemy sinks to a corpse
 constexpr int32_t kFallScaleStep = 2867;   // down to 0.3 of its height: a heap on the floor
+constexpr int32_t kProvokedSight = 640;  // ten cells: farther than any shot across a room
 constexpr int32_t kChaseDeadZone = 16;  // no step on an axis this close to the player
 
 int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
@@ -223,6 +224,11 @@ int32_t DamageEntity(int i, int32_t damage) {
 }
 
 void FlashEntityHit(int i, int32_t frames) { gEngine.entityState.hitFlash[i] = frames; }
+
+void ProvokeEnemy(int i) {
+  int32_t& sight = gEngine.entityState.sightRadius[i];
+  if (sight < kProvokedSight) sight = kProvokedSight;
+}
 
 void KillEnemy(int i) {
   gEngine.entityState.state[i] = 3;

@@ -16,6 +16,9 @@ void UpdateEntities();
 // returns what is left.
 int32_t DamageEntity(int i, int32_t damage);
 void FlashEntityHit(int i, int32_t frames);
+// Modern rules: a shot that does not kill wakes the enemy, who comes for the
+// player from as far as kProvokedSight.
+void ProvokeEnemy(int i);
 // Dying from the first frame of the dying count.
 void KillEnemy(int i);
 // Dying in a barrel's blast: the attack counter goes on as the dying count.

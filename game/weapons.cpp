@@ -99,7 +99,10 @@ int ChooseTarget(const WeaponRow& row) {
 
 void HitEnemy(int t, const WeaponRow& row) {
   const int32_t healthLeft = DamageEntity(t, row.damage);
-  if (ModernRules()) FlashEntityHit(t, kHitFlashFrames);
+  if (ModernRules()) {
+    FlashEntityHit(t, kHitFlashFrames);
+    if (healthLeft != 0) ProvokeEnemy(t);
+  }
   if (healthLeft != 0) return;
   KillEnemy(t);
   AddScore(100);

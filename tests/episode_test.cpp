@@ -118,9 +118,11 @@ TEST(Episode, PlayedFromTheFirstFrameToTheEnding) {
   ExpectPlayedToTheEnding(PlayScript(script, frames, work.path()), frames);
 }
 
+// Modern rules play the same route with keys of their own (a shot guard
+// comes for the player, so the fights go differently).
 TEST(Episode, PlayedFromTheFirstFrameToTheEndingUnderModernRules) {
   if (!EpisodeBuilt()) GTEST_SKIP() << "the demo episode is not built in " << kGameDir;
-  const std::string script = kEpisodeDir + "/play.txt";
+  const std::string script = kEpisodeDir + "/play-modern.txt";
   const int frames = ScriptFrames(script);
   ASSERT_GT(frames, 0) << script << " does not say how many frames it plays";
   ScopedWorkDir work;

@@ -416,6 +416,30 @@ TEST_F(ModernRulesTest, AKilledEnemyLiesAsACorpseThatTakesNoShotAndAHitFlashes) 
   }
 }
 
+// A guard shot from beyond its sight comes for the player under modern
+// rules; the classic one stands where it is.
+TEST_F(ModernRulesTest, AGuardHitFromBeyondItsSightComesForThePlayer) {
+  for (int32_t rules : {kRulesModern, kRulesClassic}) {
+    SCOPED_TRACE(rules == kRulesModern ? "modern" : "classic");
+    gEngine.settings.rules = rules;
+    OpenField();
+    const int guard = Add(kPx + 320, kPy, 13);
+    gEngine.entityState.health[guard] = 100;
+    gEngine.entityState.sightRadius[guard] = 192;
+    Fire(1);
+    ASSERT_GT(gEngine.entityState.health[guard], 0);
+    for (int f = 0; f < 60; ++f) UpdateEntities();
+    const int32_t distance = gEngine.entities.records[guard].x - kPx;
+    if (rules == kRulesModern) {
+      EXPECT_LT(distance, 320);
+      EXPECT_EQ(gEngine.entityState.state[guard], 1);
+    } else {
+      EXPECT_EQ(distance, 320);
+      EXPECT_EQ(gEngine.entityState.state[guard], 0);
+    }
+  }
+}
+
 // The minimap under modern rules marks portals and the enemies in sight and
 // draws the heading as a line; the classic one shows a portal as a wall.
 TEST_F(ModernRulesTest, MinimapMarksPortalsAndEnemiesInSight) {

@@ -79,7 +79,7 @@ try {
   // portal into the depot) up to the depot, then a screenshot.
   {
     const frames = 6000;
-    const route = fs.readFileSync(path.join(sourceDir, 'tests', 'episode', 'play.txt'), 'utf8');
+    const route = fs.readFileSync(path.join(sourceDir, 'tests', 'episode', 'play-modern.txt'), 'utf8');
     const script = route.split('\n').filter((l) => !/^\d+/.test(l) || parseInt(l, 10) < frames - 20).join('\n') +
       `\n${frames - 10} F12 down\n${frames - 9} F12 up\n`;
     const page = await browser.newPage();

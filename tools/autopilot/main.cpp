@@ -309,12 +309,14 @@ void BeforeDrain() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string routePath, outPath, dir;
+  std::string routePath, outPath, dir, rules;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
-      std::puts("usage: murok-autopilot ROUTE -o SCRIPT [--dir DIR] [--max-frames N]\n"
-                "Plays the route, writes the keys as a murok-headless input script.");
+      std::puts("usage: murok-autopilot ROUTE -o SCRIPT [--dir DIR] [--max-frames N] [--rules classic|modern]\n"
+                "Plays the route, writes the keys as a murok-headless input script.\n"
+                "--rules starts the game as 'murok map.dat classic' (or modern) does;\n"
+                "without it the game folder's project file chooses.");
       return 0;
     } else if (a == "--version") {
       std::puts("murok-autopilot 1");
@@ -323,6 +325,9 @@ int main(int argc, char** argv) {
       outPath = argv[++i];
     } else if (a == "--dir" && i + 1 < argc) {
       dir = argv[++i];
+    } else if (a == "--rules" && i + 1 < argc) {
+      rules = argv[++i];
+      if (rules != "classic" && rules != "modern") Usage(("unknown rule set " + rules).c_str());
     } else if (a == "--max-frames" && i + 1 < argc) {
       gPilot.maxFrames = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (routePath.empty() && a[0] != '-') {
@@ -336,7 +341,8 @@ int main(int argc, char** argv) {
   outPath = std::filesystem::absolute(outPath).string();  // taken from where it was started
   if (!dir.empty() && chdir(dir.c_str()) != 0) Usage(("cannot change to " + dir).c_str());
 
-  static std::string commandLine = PosixBuildCommandLine("murok", {});
+  static std::string commandLine =
+      rules.empty() ? PosixBuildCommandLine("murok", {}) : PosixBuildCommandLine("murok", {"map.dat", rules});
   ResetEngineState();
   HeadlessReset();
   HeadlessSetCommandLine(commandLine.c_str());
