@@ -40,15 +40,15 @@ enum class LevelHeaderRules { kLayout, kAll };
 // report holds the engine's words ("header: magic is not MRLV", ...).
 enum class LevelFileProblem {
   kNone,
-  kShort,      // shorter than the header
+  kShort,        // shorter than the header
   kMagic,
   kVersion,
   kWidth,
   kHeight,
   kHeaderField,  // start cell or angle, reserved word (LevelHeaderRules::kAll only)
-  kCount,      // a record count above its limit
-  kSize,       // the file's size is not the one its header asks for
-  kRead,       // a section could not be read
+  kCount,        // a record count above its limit
+  kSize,         // the file's size is not the one its header asks for
+  kRead,         // a section could not be read
 };
 
 // Version 1 stores entity positions as 16.16; later versions in world units.
