@@ -62,25 +62,26 @@ const PortalRecord* PortalRecordAt(Cell c) {
 bool Walkable(int t) { return t == kTilePortal || !IsBlocking(t); }
 
 // Modern rules: a step refused by a wall, with the player's centre within a
-// quarter cell of the next row (or column) where the step leads into a
-// portal (the portal itself, or an open cell just before it, as in a portal
-// framed by walls), moves the player into that line, so the step goes on
-// into the portal instead of stopping at the wall's face.
-constexpr int32_t kPortalSnap = 16;
-bool PortalAhead(int32_t along, int32_t line, int32_t direction, bool alongX) {
-  const int t = alongX ? TileAt(along, line) : TileAt(line, along);
-  if (t == kTilePortal) return true;
-  if (t != kTileEmpty) return false;
-  return (alongX ? TileAt(along + direction, line) : TileAt(line, along + direction)) == kTilePortal;
+// quarter cell of the next row (or column) where the step goes on into an
+// opening (a doorway, a corridor, a portal), moves the player into that line,
+// so that the step goes on through instead of stopping at the wall's face and
+// sliding along it, away from the opening.
+constexpr int32_t kOpeningSnap = 16;
+int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+bool OpeningAhead(int32_t own, int32_t along, int32_t line, bool alongX) {
+  const int ahead = alongX ? TileAt(along, line) : TileAt(line, along);
+  const int beside = alongX ? TileAt(own, line) : TileAt(line, own);  // where the centre lands
+  return Walkable(ahead) && Walkable(beside);
 }
-void SnapIntoPortalLine(int32_t probeCell, int32_t direction, bool alongX) {
+void SnapIntoOpening(int32_t probeCell, bool alongX) {
   PlayerState& p = gEngine.player;
   int32_t& across = alongX ? p.y : p.x;
-  const int32_t sides[2] = {-kPortalSnap, kPortalSnap};
+  const int32_t own = CellOf(alongX ? p.x : p.y);
+  const int32_t sides[2] = {-kOpeningSnap, kOpeningSnap};
   for (int32_t side : sides) {
     const int32_t line = CellOf(across + side);
-    if (line == CellOf(across) || !PortalAhead(probeCell, line, direction, alongX)) continue;
-    across = side < 0 ? line * 64 + 63 : line * 64;  // just inside the portal's line
+    if (line == CellOf(across) || !OpeningAhead(own, probeCell, line, alongX)) continue;
+    across = side < 0 ? line * 64 + 63 : line * 64;  // just inside the opening's line
     return;
   }
 }
@@ -165,12 +166,18 @@ void UpdatePlayer() {
     // centre: a refused axis keeps the other, so the player slides along walls.
     int32_t nx = p.x + dx;
     int32_t probe = dx >= 0 ? nx + p.radius : nx - p.radius;
-    if (dx != 0 && ModernRules() && !Walkable(TileAt(CellOf(probe), CellOf(p.y)))) SnapIntoPortalLine(CellOf(probe), dx > 0 ? 1 : -1, true);
+    // Modern rules snap into an opening only along the step's main axis, so a
+    // small sideways drift refused by a wall does not pull the player back.
+    const bool mainlyX = Abs(dx) >= Abs(dy);
+    const bool mainlyY = Abs(dy) >= Abs(dx);
+    if (dx != 0 && mainlyX && ModernRules() && !Walkable(TileAt(CellOf(probe), CellOf(p.y))))
+      SnapIntoOpening(CellOf(probe), true);
     if (Walkable(TileAt(CellOf(probe), CellOf(p.y)))) p.x = nx;
 
     int32_t ny = p.y + dy;
     probe = dy >= 0 ? ny + p.radius : ny - p.radius;
-    if (dy != 0 && ModernRules() && !Walkable(TileAt(CellOf(p.x), CellOf(probe)))) SnapIntoPortalLine(CellOf(probe), dy > 0 ? 1 : -1, false);
+    if (dy != 0 && mainlyY && ModernRules() && !Walkable(TileAt(CellOf(p.x), CellOf(probe))))
+      SnapIntoOpening(CellOf(probe), false);
     if (Walkable(TileAt(CellOf(p.x), CellOf(probe)))) p.y = ny;
   }
 

@@ -384,6 +384,47 @@ TEST_F(ModernRulesTest, APortalIsEnteredAQuarterCellOffItsLine) {
   }
 }
 
+// An open door in a wall, walked at from a few units beside its row with a
+// heading a little away from it: classic rules stop at the wall and slide the
+// player along it, away from the door (a small negative step component rounds
+// to a whole unit); modern ones step into the doorway and through. No step
+// lands the centre in a wall, and a closed door stays a wall.
+TEST_F(ModernRulesTest, ADoorwayIsEnteredAQuarterCellOffItsLine) {
+  struct Case {
+    const char* what;
+    int doorTile;
+    bool wallBesideTheDoor;  // the cell before the door, in its row, is a wall too
+    int32_t offset;          // the centre's distance above the door's row
+    bool throughUnderModern;
+  } cases[] = {
+      {"open door 10 off", kTileOpenDoor, false, 10, true},
+      {"open door 16 off", kTileOpenDoor, false, 16, true},
+      {"open door 20 off", kTileOpenDoor, false, 20, false},
+      {"closed door", kTileClosedDoor, false, 10, false},
+      {"only diagonally open", kTileOpenDoor, true, 10, false},
+  };
+  for (const Case& c : cases)
+  for (int32_t rules : {kRulesModern, kRulesClassic}) {
+    SCOPED_TRACE(std::string(c.what) + (rules == kRulesModern ? ", modern" : ", classic"));
+    gEngine.settings.rules = rules;
+    OpenField();
+    for (int y = 1; y < 31; ++y) gEngine.world.grid.cells[y * 32 + 10] = 2;
+    gEngine.world.grid.cells[7 * 32 + 10] = static_cast<uint8_t>(c.doorTile);
+    if (c.wallBesideTheDoor) gEngine.world.grid.cells[7 * 32 + 9] = 2;
+    gEngine.player.x = 10 * 64 - 17;  // at the wall's face
+    gEngine.player.y = 7 * 64 - c.offset;
+    gEngine.player.angle = 510;  // a little to the north of east: away from the door
+    for (int f = 0; f < 60; ++f) {
+      gEngine.input.forward = 1;
+      UpdatePlayer();
+      const int32_t t = gEngine.world.grid.cells[(gEngine.player.y >> 6) * 32 + (gEngine.player.x >> 6)];
+      ASSERT_TRUE(t == 0 || t == kTileOpenDoor) << "frame " << f;
+    }
+    gEngine.input.forward = 0;
+    EXPECT_EQ(gEngine.player.x > 11 * 64, rules == kRulesModern && c.throughUnderModern);
+  }
+}
+
 // A killed enemy sinks over a few frames and then lies as a corpse for good
 // (the classic one stands for two seconds and vanishes); shots pass over it
 // to what stands behind. A hit flashes the enemy for a few frames.
