@@ -21,9 +21,16 @@ struct Cell {
 };
 
 // Component of a step of length s: a 32-bit product shifted arithmetically,
-// so negative components round toward minus infinity.
-int32_t StepX(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.CosTable[ReduceAngle(angle)], s); }
-int32_t StepY(int32_t s, int32_t angle) { return ShortMul16(gEngine.tables.SinTable[ReduceAngle(angle)], s); }
+// so negative components round toward minus infinity, and a heading a hair
+// north (or west) of a grid axis drifts a whole unit a frame (walking one
+// degree north of east goes 18 degrees north, off a doorway). Modern rules
+// round to the nearest unit.
+int32_t StepComponent(int32_t table, int32_t s) {
+  if (!ModernRules()) return ShortMul16(table, s);
+  return static_cast<int32_t>(static_cast<uint32_t>(table) * static_cast<uint32_t>(s) + 0x8000u) >> 16;
+}
+int32_t StepX(int32_t s, int32_t angle) { return StepComponent(gEngine.tables.CosTable[ReduceAngle(angle)], s); }
+int32_t StepY(int32_t s, int32_t angle) { return StepComponent(gEngine.tables.SinTable[ReduceAngle(angle)], s); }
 
 Cell CellAhead(int32_t reach) {
   const PlayerState& p = gEngine.player;

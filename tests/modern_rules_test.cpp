@@ -384,6 +384,27 @@ TEST_F(ModernRulesTest, APortalIsEnteredAQuarterCellOffItsLine) {
   }
 }
 
+// A heading a hair north of east: the classic step rounds its small negative
+// component down to a whole unit a frame; the modern one goes where it looks.
+TEST_F(ModernRulesTest, AStepRoundsToTheNearestUnit) {
+  for (int32_t rules : {kRulesModern, kRulesClassic}) {
+    SCOPED_TRACE(rules == kRulesModern ? "modern" : "classic");
+    gEngine.settings.rules = rules;
+    for (const int32_t angle : {511, 1, 127, 129}) {
+      OpenField();
+      gEngine.player.angle = angle;
+      for (int f = 0; f < 30; ++f) {
+        gEngine.input.forward = 1;
+        UpdatePlayer();
+      }
+      gEngine.input.forward = 0;
+      const int32_t side = angle < 64 || angle > 448 ? gEngine.player.y - kPy : gEngine.player.x - kPx;
+      const bool drifted = angle == 511 || angle == 129;  // the side component is negative
+      EXPECT_EQ(side, rules == kRulesClassic && drifted ? -30 : 0) << "angle " << angle;
+    }
+  }
+}
+
 // An open door in a wall, walked at from a few units beside its row with a
 // heading a little away from it: classic rules stop at the wall and slide the
 // player along it, away from the door (a small negative step component rounds
