@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "app/angle_tables_state.h"
 #include "app/screen_geometry.h"
+#include "world/grid_units.h"  // CellOf, ReduceAngle
 
 void BuildAngleTables();
 
@@ -15,5 +16,3 @@ inline int32_t WideMul16(int32_t a, int32_t b) { return WideMulShift(a, b, 16); 
 inline int32_t ShortMul16(int32_t tableValue, int32_t k) {
   return static_cast<int32_t>(static_cast<uint32_t>(tableValue) * static_cast<uint32_t>(k)) >> 16;
 }
-inline int32_t ReduceAngle(int32_t a) { return a & 511; }
-inline int32_t CellOf(int32_t position) { return position >> 6; }

@@ -90,7 +90,7 @@ void RenderFloatRaycaster(uint32_t* frame) {
         side = 1;
       }
       if (mapX < 0 || mapY < 0 || mapX > 31 || mapY > 31) break;
-      code = g.world.grid.cells[mapY * 32 + mapX];
+      code = g.world.grid.cells[CellIndex(mapX, mapY)];
       if (Blocks(code)) break;
     }
     double distance = side == 0 ? sideX - deltaX : sideY - deltaY;

@@ -34,7 +34,7 @@ struct StressView {
   LightRecord lights[13];
   uint32_t lightmap[1024];
   LightingHeader header{2, 40, 1, 384, 240, 45, 1, 0};
-  uint32_t x = 3 * 64 + 32, y = 16 * 64 + 32, angle = 0, tick = 123;
+  uint32_t x = CellCentre(3u), y = CellCentre(16u), angle = 0, tick = 123;
   uint32_t ceiling = 0x303848, floor = 0x282018;
 };
 
@@ -45,12 +45,12 @@ StressView MakeStressView() {
       bool edge = cx == 0 || cy == 0 || cx == 31 || cy == 31;
       uint8_t code = edge ? 1 : 0;
       if (!edge && cx % 6 == 0 && cy % 5 == 0) code = static_cast<uint8_t>(2 + (cx + cy) % 3);
-      v.map[cy * 32 + cx] = code;
-      v.lightmap[cy * 32 + cx] = 0x181818 + static_cast<uint32_t>((cx * 3 + cy * 5) % 40) * 0x010101;
+      v.map[CellIndex(cx, cy)] = code;
+      v.lightmap[CellIndex(cx, cy)] = 0x181818 + static_cast<uint32_t>((cx * 3 + cy * 5) % 40) * 0x010101;
     }
   }
-  for (int cy = 10; cy < 23; cy += 2) v.map[cy * 32 + 9] = kTileGlass;
-  for (int cy = 11; cy < 22; cy += 3) v.map[cy * 32 + 15] = kTileGlass;
+  for (int cy = 10; cy < 23; cy += 2) v.map[CellIndex(9, cy)] = kTileGlass;
+  for (int cy = 11; cy < 22; cy += 3) v.map[CellIndex(15, cy)] = kTileGlass;
   // The sprites stand in a fan in front of the camera.
   for (int i = 0; i < 32; ++i) {
     int32_t ex = 5 * 64 + (i % 8) * 90;

@@ -19,6 +19,7 @@
 #include "bench/render_poses.h"
 #include "bench/render_scenes.h"
 #include "render/raycaster.h"
+#include "world/grid_units.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void RunFrames(benchmark::State& state, int32_t turnRange) {
   int32_t turn = 0;
   for (auto _ : state) {
     // Within the range the stress level keeps its content in view.
-    gEngine.player.angle = (start + turn - turnRange / 2) & 511;
+    gEngine.player.angle = ReduceAngle(start + turn - turnRange / 2);
     turn = (turn + 1) % turnRange;
     RenderWorld();
     benchmark::DoNotOptimize(gEngine.frame.pixels[160 * 320 + 160]);

@@ -6,6 +6,7 @@
 #include "app/engine_state.h"
 #include "app/level_start.h"
 #include "bench/render_scenes.h"
+#include "world/grid_units.h"
 #include "world/tile_codes.h"
 
 namespace {
@@ -69,12 +70,12 @@ bool UseRenderScene(int scene, int32_t mode) {
 void ApplyPose(const RenderPose& pose) {
   gEngine.player.x = pose.x;
   gEngine.player.y = pose.y;
-  gEngine.player.angle = pose.angle & 511;
+  gEngine.player.angle = ReduceAngle(pose.angle);
 }
 
 std::vector<RenderPose> StressTurn() {
   std::vector<RenderPose> poses;
-  for (int32_t turn = 0; turn < 48; ++turn) poses.push_back({0, 120, 1024, (turn - 24) & 511});
+  for (int32_t turn = 0; turn < 48; ++turn) poses.push_back({0, 120, 1024, ReduceAngle(turn - 24)});
   return poses;
 }
 
@@ -100,7 +101,7 @@ std::vector<RenderPose> DemoPath() {
     for (int k = 0; k < counts[level]; ++k) {
       const int32_t cell = cells[cells.size() * static_cast<size_t>(k) / static_cast<size_t>(counts[level])];
       const int32_t n = static_cast<int32_t>(poses.size());
-      poses.push_back({level + 1, (cell % 32) * 64 + 32, (cell / 32) * 64 + 32, (n * 157) & 511});
+      poses.push_back({level + 1, CellCentre(cell % kMapSide), CellCentre(cell / kMapSide), ReduceAngle(n * 157)});
     }
   }
   return poses;
@@ -110,7 +111,7 @@ std::vector<RenderPose> EveryOpenCellPose(int scene) {
   std::vector<RenderPose> poses;
   if (!UseRenderScene(scene, 0)) return poses;
   for (const int32_t cell : OpenCells()) {
-    for (int32_t a = 0; a < 32; ++a) poses.push_back({scene, (cell % 32) * 64 + 32, (cell / 32) * 64 + 32, a * 16});
+    for (int32_t a = 0; a < 32; ++a) poses.push_back({scene, CellCentre(cell % kMapSide), CellCentre(cell / kMapSide), a * 16});
   }
   return poses;
 }

@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/entities.h"
 #include "scene/scene_player.h"
+#include "world/grid_units.h"
 #include "world/level_loader.h"
 
 namespace {
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FuzzCheckInvariants();
-  FUZZ_CHECK(gEngine.transition.lastCell == (gEngine.player.y >> 6) * 32 + (gEngine.player.x >> 6));
+  FUZZ_CHECK(gEngine.transition.lastCell == CellIndex(CellOf(gEngine.player.x), CellOf(gEngine.player.y)));
   if ((sum >> 20) % 8 == 0) {
     ResetEntityState();
     StartScene();

@@ -11,6 +11,7 @@
 #include "app/engine_state.h"
 #include "fuzz/fuzz_support.h"
 #include "preview/preview.h"
+#include "world/tile_codes.h"
 
 namespace {
 std::vector<uint8_t> gBooted;
@@ -47,7 +48,7 @@ void BuildTemplate() {
   Put32(gTemplate, kPreviewFlashlightCone, 45);
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx)
-      gTemplate[kPreviewMap + cy * 32 + cx] = (cx == 0 || cy == 0 || cx == 31 || cy == 31) ? 1 : (cx == 6 && cy == 2) ? 8 : 0;
+      gTemplate[kPreviewMap + CellIndex(cx, cy)] = (cx == 0 || cy == 0 || cx == 31 || cy == 31) ? 1 : (cx == 6 && cy == 2) ? kTileGlass : kTileEmpty;
   EntityRecord entities[2] = {{300, 170, 11, 0, 0, 0}, {400, 200, 12, 0x8000, 0, 0}};
   std::memcpy(gTemplate.data() + kPreviewEntities, entities, sizeof entities);
   std::memcpy(gTemplate.data() + kPreviewSubtitle, "Subtitle", 9);

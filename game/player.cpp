@@ -192,8 +192,8 @@ void UpdatePlayer() {
 }
 
 void PlacePlayer(uint32_t cx, uint32_t cy, uint32_t angle) {
-  gEngine.player.x = static_cast<int32_t>(cx * 64 + 32);
-  gEngine.player.y = static_cast<int32_t>(cy * 64 + 32);
+  gEngine.player.x = static_cast<int32_t>(CellCentre(cx));
+  gEngine.player.y = static_cast<int32_t>(CellCentre(cy));
   gEngine.player.angle = static_cast<int32_t>(angle);
   // A level file is placed after its grid, so the world's path names it.
   LevelArrival& a = gEngine.arrival;

@@ -70,4 +70,16 @@ TEST(FixedPoint, IdiomsRoundTowardMinusInfinity) {
   EXPECT_EQ(CellOf(2047), 31);
 }
 
+// The unsigned forms keep the arithmetic of the unsigned fields they serve
+// (level starts, preview cameras): no sign, wrap-around as before.
+TEST(FixedPoint, CellAndAngleOfUnsignedFields) {
+  EXPECT_EQ(CellOf(0xFFFFFFFFu), 0x3FFFFFFu);
+  EXPECT_EQ(ReduceAngle(0xFFFFFFFFu), 511u);
+  EXPECT_EQ(CellCentre(0), 32);
+  EXPECT_EQ(CellCentre(31), 2016);
+  EXPECT_EQ(CellCentre(-1), -32);
+  EXPECT_EQ(CellCentre(31u), 2016u);
+  for (int32_t c = 0; c < kMapSide; ++c) EXPECT_EQ(CellOf(CellCentre(c)), c);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "editor/core/scene_preview.h"
 #include "editor/core/scene_timeline.h"
 #include "scene/scene_player.h"
+#include "world/grid_units.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ LevelData BusyLevel() {
     for (int x = 0; x < 32; ++x) {
       const bool border = x == 0 || y == 0 || x == 31 || y == 31;
       const bool pillar = x % 6 == 3 && y % 6 == 3;
-      level.map[static_cast<size_t>(y * 32 + x)] = border ? 1 : pillar ? 3 : 0;
+      level.SetTile(x, y, border ? 1 : pillar ? 3 : 0);
     }
   level.lighting.mode = 2;
   for (int i = 0; i < 13; ++i) {
@@ -50,9 +51,9 @@ LevelData BusyLevel() {
   for (int i = 0; i < 10; ++i) {
     const uint16_t t = static_cast<uint16_t>(i * 120);
     // Even cells, never a pillar.
-    level.events.push_back({t, kSceneMoveCamera, 0, static_cast<uint32_t>((2 + 2 * i) * 64 + 32),
-                            static_cast<uint32_t>((28 - 2 * i) * 64 + 32), 100});
-    level.events.push_back({t, kSceneTurnCamera, 0, static_cast<uint32_t>((i * 97) & 511), 60, 0});
+    level.events.push_back({t, kSceneMoveCamera, 0, static_cast<uint32_t>(CellCentre(2 + 2 * i)),
+                            static_cast<uint32_t>(CellCentre(28 - 2 * i)), 100});
+    level.events.push_back({t, kSceneTurnCamera, 0, static_cast<uint32_t>(ReduceAngle(i * 97)), 60, 0});
     level.events.push_back({t, kSceneShowText, 0, static_cast<uint32_t>(i & 1), 80, 0});
     level.events.push_back({t, kSceneFade, 0, static_cast<uint32_t>(i % 3 == 0 ? 8 : 0), 30, 0});
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "editor/core/vocabulary.h"
+#include "world/grid_units.h"
+#include "world/scene_opcodes.h"
 #include "world/tile_codes.h"
 
 namespace editor {
@@ -27,7 +29,7 @@ void RemovePortal(LevelData& level, int index) {
   level.portals.erase(level.portals.begin() + index);
   // Scene events name portals by their index.
   for (SceneEvent& e : level.events)
-    if (e.opcode == 8 && e.a1 > static_cast<uint32_t>(index)) --e.a1;
+    if (e.opcode == kSceneUsePortal && e.a1 > static_cast<uint32_t>(index)) --e.a1;
 }
 
 // After the map changed: a portal whose cell became a wall goes, and a
@@ -201,7 +203,7 @@ bool SetStart(Document& doc, int cx, int cy, int angle, int mergeKey) {
   return doc.Apply("Set start", [&](LevelData& level) {
     level.startX = static_cast<uint32_t>(cx);
     level.startY = static_cast<uint32_t>(cy);
-    level.startAngle = static_cast<uint32_t>(angle & 511);
+    level.startAngle = static_cast<uint32_t>(ReduceAngle(angle));
   }, mergeKey);
 }
 

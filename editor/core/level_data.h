@@ -18,7 +18,7 @@ struct LevelData {
   uint32_t ceilingColour = FieldDefault(kFieldCeilingColour);  // as stored, top byte included
   uint32_t floorColour = FieldDefault(kFieldFloorColour);
   uint32_t sceneFlags = 0;  // bit 0: the scene starts by itself
-  std::array<uint8_t, 1024> map{};  // cell (x, y) at y * 32 + x
+  std::array<uint8_t, 1024> map{};  // cell (x, y) at CellIndex(x, y)
   std::vector<EntityRecord> entities;
   std::vector<PortalRecord> portals;
   std::vector<SceneEvent> events;
@@ -27,8 +27,8 @@ struct LevelData {
   std::vector<LightRecord> lights;
   std::array<uint32_t, 1024> lightmap{};
 
-  uint8_t Tile(int x, int y) const { return map[static_cast<size_t>(y * 32 + x)]; }
-  void SetTile(int x, int y, uint8_t code) { map[static_cast<size_t>(y * 32 + x)] = code; }
+  uint8_t Tile(int x, int y) const { return map[static_cast<size_t>(CellIndex(x, y))]; }
+  void SetTile(int x, int y, uint8_t code) { map[static_cast<size_t>(CellIndex(x, y))] = code; }
 };
 
 // A 32 by 32 level with walls of brick all around, the start in cell (1, 1)

@@ -1,6 +1,7 @@
 #include "editor/core/lighting_model.h"
 
 #include "tools/levelsrc/lightmap_bake.h"
+#include "world/grid_units.h"
 
 namespace editor {
 
@@ -63,8 +64,8 @@ std::string SetLightField(LightRecord& light, int index, uint32_t value) {
 
 LightRecord NewLight(int cx, int cy) {
   LightRecord l = {};
-  l.x = static_cast<uint32_t>(cx * 64 + 32);
-  l.y = static_cast<uint32_t>(cy * 64 + 32);
+  l.x = static_cast<uint32_t>(CellCentre(cx));
+  l.y = static_cast<uint32_t>(CellCentre(cy));
   l.radius = 256;
   l.baseIntensity = l.currentIntensity = 200;
   l.type = kLightSteady;
@@ -91,7 +92,7 @@ std::vector<int> BrushCells(int cx, int cy, int radius) {
     for (int x = cx - radius; x <= cx + radius; ++x) {
       const int dx = x - cx, dy = y - cy;
       if (x < 0 || y < 0 || x > 31 || y > 31 || dx * dx + dy * dy > radius * radius + radius) continue;
-      cells.push_back(y * 32 + x);
+      cells.push_back(CellIndex(x, y));
     }
   return cells;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "scene/scene_player.h"
+#include "world/grid_units.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +30,8 @@ bool FindingCell(const LevelFinding& f, const LevelData& level, int& cx, int& cy
   const size_t i = static_cast<size_t>(f.index);
   auto cellOf = [&](int64_t x, int64_t y) {
     if (x < 0 || y < 0 || x > 2047 || y > 2047) return false;
-    cx = static_cast<int>(x >> 6);
-    cy = static_cast<int>(y >> 6);
+    cx = CellOf(static_cast<int32_t>(x));
+    cy = CellOf(static_cast<int32_t>(y));
     return true;
   };
   switch (f.subject) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/core/vocabulary.h"
+#include "world/grid_units.h"
 
 namespace editor {
 
@@ -21,10 +22,10 @@ WorldPoint ObjectPosition(const LevelData& level, ObjectRef ref) {
   const size_t i = static_cast<size_t>(ref.index);
   switch (ref.kind) {
     case ObjectKind::kStart:
-      return {static_cast<int>(level.startX) * 64 + 32, static_cast<int>(level.startY) * 64 + 32};
+      return {CellCentre(static_cast<int>(level.startX)), CellCentre(static_cast<int>(level.startY))};
     case ObjectKind::kEntity: return {level.entities[i].x, level.entities[i].y};
     case ObjectKind::kLight: return {static_cast<int>(level.lights[i].x), static_cast<int>(level.lights[i].y)};
-    case ObjectKind::kPortal: return {level.portals[i].cellX * 64 + 32, level.portals[i].cellY * 64 + 32};
+    case ObjectKind::kPortal: return {CellCentre(level.portals[i].cellX), CellCentre(level.portals[i].cellY)};
   }
   return {};
 }

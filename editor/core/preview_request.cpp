@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/grid_units.h"
+
 namespace editor {
 namespace mp = murok_preview;
 namespace {
@@ -12,9 +14,9 @@ int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 ViewSettings ViewFromStart(const LevelData& level) {
   ViewSettings v;
-  v.cameraX = static_cast<int>(std::min<uint32_t>(level.startX, 31)) * 64 + 32;
-  v.cameraY = static_cast<int>(std::min<uint32_t>(level.startY, 31)) * 64 + 32;
-  v.cameraAngle = static_cast<int>(level.startAngle & 511);
+  v.cameraX = CellCentre(static_cast<int>(std::min<uint32_t>(level.startX, 31)));
+  v.cameraY = CellCentre(static_cast<int>(std::min<uint32_t>(level.startY, 31)));
+  v.cameraAngle = static_cast<int>(ReduceAngle(level.startAngle));
   return v;
 }
 
@@ -22,7 +24,7 @@ mp::Request BuildPreviewRequest(const LevelData& level, const ViewSettings& view
   mp::Request r;
   r.cameraX = static_cast<uint32_t>(Clamp(view.cameraX, 0, 2047));
   r.cameraY = static_cast<uint32_t>(Clamp(view.cameraY, 0, 2047));
-  r.cameraAngle = static_cast<uint32_t>(view.cameraAngle) & 511;
+  r.cameraAngle = static_cast<uint32_t>(ReduceAngle(view.cameraAngle));
   r.ceilingColour = level.ceilingColour & 0xFFFFFF;
   r.floorColour = level.floorColour & 0xFFFFFF;
   r.map = level.map;

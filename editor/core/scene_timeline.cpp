@@ -5,6 +5,7 @@
 
 #include "app/engine_state.h"
 #include "scene/scene_player.h"
+#include "world/grid_units.h"
 
 namespace editor {
 
@@ -27,9 +28,9 @@ void StartAtLevelStart(const LevelData& level) {
     if (e.sceneTables.events[i].opcode == kSceneUsePortal) e.sceneTables.events[i].a1 = kNoPortal;
   e.scene.eventCount = static_cast<int32_t>(S);
   e.scene.textCount = static_cast<int32_t>(T);
-  e.player.x = static_cast<int32_t>(level.startX * 64 + 32);
-  e.player.y = static_cast<int32_t>(level.startY * 64 + 32);
-  e.player.angle = static_cast<int32_t>(level.startAngle & 511);
+  e.player.x = static_cast<int32_t>(CellCentre(level.startX));
+  e.player.y = static_cast<int32_t>(CellCentre(level.startY));
+  e.player.angle = static_cast<int32_t>(ReduceAngle(level.startAngle));
   StartScene();
 }
 
@@ -51,7 +52,7 @@ SceneFrame SceneFrameAt(const LevelData& level, uint32_t tick) {
   f.playing = s.playing != 0;
   f.cameraX = static_cast<uint32_t>(gEngine.player.x);
   f.cameraY = static_cast<uint32_t>(gEngine.player.y);
-  f.cameraAngle = static_cast<uint32_t>(gEngine.player.angle) & 511;
+  f.cameraAngle = static_cast<uint32_t>(ReduceAngle(gEngine.player.angle));
   f.portal = portal;
   if (f.playing) {
     f.fadeLevel = static_cast<uint32_t>(s.fadeLevel);

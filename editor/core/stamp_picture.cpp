@@ -4,6 +4,7 @@
 
 #include "app/engine_state.h"
 #include "editor/core/preview_session.h"
+#include "world/grid_units.h"
 
 namespace editor {
 
@@ -27,7 +28,7 @@ std::vector<uint32_t> StampPicture(const Stamp& stamp) {
   const int middle = w / 2;
   for (int y = h - 1; y >= 1; --y) {
     if (stamp.tiles.At(middle, y) != 0) continue;
-    view.cameraX = (x0 + middle) * 64 + 32;
+    view.cameraX = CellCentre(x0 + middle);
     view.cameraY = (y0 + y) * 64 + 60;
     break;
   }

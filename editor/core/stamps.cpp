@@ -8,6 +8,7 @@
 
 #include "editor/core/level_files.h"
 #include "tools/levelsrc/level_source.h"
+#include "world/grid_units.h"
 #include "world/tile_codes.h"
 
 namespace editor {
@@ -50,10 +51,10 @@ Stamp Transformed(const Stamp& s, TileClip (*clip)(const TileClip&), Map map) {
   }
   for (PortalRecord& p : out.portals) {
     // A cell's centre maps to the new cell's centre.
-    int32_t x = p.cellX * 64 + 32, y = p.cellY * 64 + 32;
+    int32_t x = CellCentre(p.cellX), y = CellCentre(p.cellY);
     map(x, y, w * 64, h * 64);
-    p.cellX = static_cast<uint8_t>(x >> 6);
-    p.cellY = static_cast<uint8_t>(y >> 6);
+    p.cellX = static_cast<uint8_t>(CellOf(x));
+    p.cellY = static_cast<uint8_t>(CellOf(y));
   }
   return out;
 }
@@ -67,14 +68,14 @@ Stamp StampFromSelection(const LevelData& level, CellRect rect, const std::strin
   s.tiles = CopyClip(level.map, r);
   const int32_t ox = r.x0 * 64, oy = r.y0 * 64;
   for (EntityRecord e : level.entities) {
-    if (e.texture == 0 || !Inside(r, e.x >> 6, e.y >> 6)) continue;
+    if (e.texture == 0 || !Inside(r, CellOf(e.x), CellOf(e.y))) continue;
     e.x -= ox;
     e.y -= oy;
     e.distanceSq = 0;
     s.entities.push_back(e);
   }
   for (LightRecord l : level.lights) {
-    if (!Inside(r, static_cast<int>(l.x >> 6), static_cast<int>(l.y >> 6))) continue;
+    if (!Inside(r, static_cast<int>(CellOf(l.x)), static_cast<int>(CellOf(l.y)))) continue;
     l.x -= static_cast<uint32_t>(ox);
     l.y -= static_cast<uint32_t>(oy);
     s.lights.push_back(l);
@@ -193,7 +194,7 @@ bool ParseStamp(const std::string& text, const std::string& name, Stamp& stamp, 
   if (!ParseLevelBytes(bytes, level, error)) return false;
   const CellRect all{0, 0, width - 1, height - 1};
   for (const EntityRecord& en : level.entities)
-    if (!Inside(all, en.x >> 6, en.y >> 6)) {
+    if (!Inside(all, CellOf(en.x), CellOf(en.y))) {
       error = Place(0, 0, "an entity stands outside the stamp's " + std::to_string(width) + " by " +
                               std::to_string(height) + " cells");
       return false;

@@ -6,6 +6,8 @@
 
 #include "editor/core/episode.h"
 #include "editor/core/level_files.h"
+#include "world/grid_units.h"
+#include "world/tile_codes.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -69,15 +71,14 @@ std::string TestPlayGameFolder(const std::string& levelPath, const std::string& 
 std::unique_ptr<TestPlay> TestPlay::Start(const TestPlayRequest& request, std::string& error) {
   LevelData level = request.level;
   if (request.atCamera) {
-    const uint32_t cx = request.cameraX >> 6, cy = request.cameraY >> 6;
-    const int code = cx < 32 && cy < 32 ? level.Tile(static_cast<int>(cx), static_cast<int>(cy)) : -1;
-    if (code != 0 && code != 6 && code != 10) {
+    const uint32_t cx = CellOf(request.cameraX), cy = CellOf(request.cameraY);
+    if (cx >= kMapSide || cy >= kMapSide || !IsStandableTile(level.Tile(static_cast<int>(cx), static_cast<int>(cy)))) {
       error = "the camera is not on a cell the game can start in (an open cell, an open door or a portal)";
       return nullptr;
     }
     level.startX = cx;
     level.startY = cy;
-    level.startAngle = request.cameraAngle & 511;
+    level.startAngle = ReduceAngle(request.cameraAngle);
   }
   // A level the game rejects would silently play its built-in level instead.
   std::string reason;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "world/level_records.h"
+
 namespace editor {
 
 CellRect CellRect::Spanning(Cell a, Cell b) {
@@ -48,10 +50,10 @@ std::vector<Cell> RectCells(CellRect rect, bool filled) {
 std::vector<Cell> FloodCells(const std::array<uint8_t, 1024>& map, Cell start) {
   std::vector<Cell> cells;
   if (!InGrid(start.x, start.y)) return cells;
-  const uint8_t code = map[static_cast<size_t>(start.y * 32 + start.x)];
+  const uint8_t code = map[static_cast<size_t>(CellIndex(start.x, start.y))];
   std::array<bool, 1024> seen{};
   std::vector<Cell> todo{start};
-  seen[static_cast<size_t>(start.y * 32 + start.x)] = true;
+  seen[static_cast<size_t>(CellIndex(start.x, start.y))] = true;
   while (!todo.empty()) {
     Cell c = todo.back();
     todo.pop_back();
@@ -59,7 +61,7 @@ std::vector<Cell> FloodCells(const std::array<uint8_t, 1024>& map, Cell start) {
     const Cell next[4] = {{c.x + 1, c.y}, {c.x - 1, c.y}, {c.x, c.y + 1}, {c.x, c.y - 1}};
     for (Cell n : next) {
       if (!InGrid(n.x, n.y)) continue;
-      const size_t i = static_cast<size_t>(n.y * 32 + n.x);
+      const size_t i = static_cast<size_t>(CellIndex(n.x, n.y));
       if (seen[i] || map[i] != code) continue;
       seen[i] = true;
       todo.push_back(n);
@@ -75,7 +77,7 @@ TileClip CopyClip(const std::array<uint8_t, 1024>& map, CellRect rect) {
   clip.width = r.width();
   clip.height = r.height();
   for (int y = r.y0; y <= r.y1; ++y)
-    for (int x = r.x0; x <= r.x1; ++x) clip.codes.push_back(map[static_cast<size_t>(y * 32 + x)]);
+    for (int x = r.x0; x <= r.x1; ++x) clip.codes.push_back(map[static_cast<size_t>(CellIndex(x, y))]);
   return clip;
 }
 
@@ -107,7 +109,7 @@ TileClip RotateClipClockwise(const TileClip& clip) {
 void PasteClip(std::array<uint8_t, 1024>& map, const TileClip& clip, int x, int y) {
   for (int cy = 0; cy < clip.height; ++cy)
     for (int cx = 0; cx < clip.width; ++cx)
-      if (InGrid(x + cx, y + cy)) map[static_cast<size_t>((y + cy) * 32 + x + cx)] = clip.At(cx, cy);
+      if (InGrid(x + cx, y + cy)) map[static_cast<size_t>(CellIndex(x + cx, y + cy))] = clip.At(cx, cy);
 }
 
 }  // namespace editor

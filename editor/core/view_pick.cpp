@@ -53,7 +53,7 @@ namespace {
 // positions: false when it is at or behind the camera.
 bool ProjectFloorPoint(int32_t wx, int32_t wy, bool ceiling, int& sx, int& sy) {
   const EngineState& g = gEngine;
-  const int32_t r = (512 - g.player.angle) & 511;
+  const int32_t r = ReduceAngle(512 - g.player.angle);
   const int64_t dx = wx - g.player.x, dy = wy - g.player.y;
   const int64_t C = g.tables.CosTable[r], S = g.tables.SinTable[r];
   const int64_t depth = (dx * C - dy * S) >> 16;
@@ -79,7 +79,7 @@ ViewOutline OutlineInView(const LevelData& level, const ViewSettings& view, cons
         const ColumnWallHit hit = MarchColumnForPick(x);
         if (pick.kind == ViewPick::Kind::kWall && hit.cellX == pick.cellX && hit.cellY == pick.cellY) {
           out.spans.push_back({x, hit.top, hit.bottom});
-        } else if (pick.kind == ViewPick::Kind::kGlass && hit.glassCell == pick.cellY * 32 + pick.cellX) {
+        } else if (pick.kind == ViewPick::Kind::kGlass && hit.glassCell == CellIndex(pick.cellX, pick.cellY)) {
           out.spans.push_back({x, gEngine.glass.top[x], gEngine.glass.bottom[x]});
         }
       }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "editor/core/objects.h"
+#include "world/grid_units.h"
 #include "world/map_grid.h"
 
 namespace editor {
@@ -34,8 +35,8 @@ bool FindingObject(const LevelFinding& f, const LevelData& level, ObjectRef& ref
 
 bool CameraLookingAt(const LevelData& level, int cx, int cy, ViewSettings& view) {
   if (Open(level, cx, cy)) {
-    view.cameraX = cx * 64 + 32;
-    view.cameraY = cy * 64 + 32;
+    view.cameraX = CellCentre(cx);
+    view.cameraY = CellCentre(cy);
     return true;
   }
   // Rings of growing size around the cell; the nearest open cell of the first ring that has one looks at it.
@@ -50,11 +51,11 @@ bool CameraLookingAt(const LevelData& level, int cx, int cy, ViewSettings& view)
         bestDy = dy;
       }
     if (best < 0) continue;
-    view.cameraX = (cx + bestDx) * 64 + 32;
-    view.cameraY = (cy + bestDy) * 64 + 32;
+    view.cameraX = CellCentre(cx + bestDx);
+    view.cameraY = CellCentre(cy + bestDy);
     // 512 angle units a turn, 0 facing +x, 128 facing +y.
     const double a = std::atan2(-bestDy, -bestDx) * 256.0 / M_PI;
-    view.cameraAngle = static_cast<int>(std::lround(a)) & 511;
+    view.cameraAngle = ReduceAngle(static_cast<int>(std::lround(a)));
     return true;
   }
   return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/grid_units.h"
+
 namespace editor {
 
 EditorModel::EditorModel(QObject* parent) : QObject(parent) {
@@ -65,14 +67,14 @@ void EditorModel::setView(const ViewSettings& view) {
   view_ = view;
   view_.cameraX = std::clamp(view_.cameraX, 0, 2047);
   view_.cameraY = std::clamp(view_.cameraY, 0, 2047);
-  view_.cameraAngle &= 511;
+  view_.cameraAngle = ReduceAngle(view_.cameraAngle);
   emit viewChanged();
 }
 
 void EditorModel::setCameraCell(int cx, int cy) {
   ViewSettings v = view_;
-  v.cameraX = cx * 64 + 32;
-  v.cameraY = cy * 64 + 32;
+  v.cameraX = CellCentre(cx);
+  v.cameraY = CellCentre(cy);
   setView(v);
 }
 

@@ -14,6 +14,7 @@
 #include "editor/core/edits.h"
 #include "editor/core/find_replace.h"
 #include "editor/core/vocabulary.h"
+#include "world/grid_units.h"
 #include "world/tile_codes.h"
 
 namespace editor {
@@ -131,7 +132,7 @@ int FindReplaceDialog::find(What what) {
       const int kind = kind_->currentData().toInt();
       for (int i : FindEntitiesOfKind(level, kind)) {
         const EntityRecord& e = level.entities[static_cast<size_t>(i)];
-        add(QString("entity %1 at (%2, %3), cell (%4, %5)").arg(i).arg(e.x).arg(e.y).arg(e.x >> 6).arg(e.y >> 6),
+        add(QString("entity %1 at (%2, %3), cell (%4, %5)").arg(i).arg(e.x).arg(e.y).arg(CellOf(e.x)).arg(CellOf(e.y)),
             ObjectKind::kEntity, i, 0, 0);
       }
       what_ = QString("entities of kind %1").arg(kEntityKinds[static_cast<size_t>(kind)].name);

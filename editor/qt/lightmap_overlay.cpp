@@ -7,6 +7,7 @@
 #include "editor/core/authoring_edits.h"
 #include "editor/core/lighting_model.h"
 #include "editor/qt/map_view.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 namespace {
@@ -71,8 +72,8 @@ void LightmapOverlay::paintEvent(QPaintEvent*) {
       const QRectF r(c.x() - z / 2, c.y() - z / 2, z, z);
       // Only open cells show their light: a wall takes the light of the cell in front of it.
       const uint8_t code = level.Tile(cx, cy);
-      if (code != 0 && code != 6 && code != 10) continue;
-      const uint32_t colour = level.lightmap[static_cast<size_t>(cy * 32 + cx)];
+      if (!IsStandableTile(code)) continue;
+      const uint32_t colour = level.lightmap[static_cast<size_t>(CellIndex(cx, cy))];
       QColor q((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
       q.setAlpha(215);
       p.fillRect(r.adjusted(z * 0.08, z * 0.08, -z * 0.08, -z * 0.08), q);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/grid_units.h"
+
 namespace editor {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -149,7 +151,7 @@ void LiveView::fly() {
     return;
   }
   ViewSettings v = model_->view();
-  const double a = (v.cameraAngle & 511) * 2 * kPi / 512;
+  const double a = ReduceAngle(v.cameraAngle) * 2 * kPi / 512;
   double forward = 0, side = 0;
   int turn = 0;
   if (held_.contains(Qt::Key_W) || held_.contains(Qt::Key_Up)) forward += 1;
@@ -164,7 +166,7 @@ void LiveView::fly() {
   const double step = 256 * seconds;
   v.cameraX += static_cast<int>(std::lround((std::cos(a) * forward - std::sin(a) * side) * step));
   v.cameraY += static_cast<int>(std::lround((std::sin(a) * forward + std::cos(a) * side) * step));
-  v.cameraAngle = (v.cameraAngle + static_cast<int>(std::lround(turn * 170 * seconds))) & 511;
+  v.cameraAngle = ReduceAngle(v.cameraAngle + static_cast<int>(std::lround(turn * 170 * seconds)));
   model_->setView(v);
 }
 
@@ -185,7 +187,7 @@ void LiveView::mouseMoveEvent(QMouseEvent* event) {
   if (leftHeld_) editing_->drag(framePixelAt(event->position()));
   if (!turning_) return;
   ViewSettings v = model_->view();
-  v.cameraAngle = (turnStartAngle_ + static_cast<int>(std::lround((event->position().x() - turnStartX_) * 1.0))) & 511;
+  v.cameraAngle = ReduceAngle(turnStartAngle_ + static_cast<int>(std::lround((event->position().x() - turnStartX_) * 1.0)));
   model_->setView(v);
 }
 

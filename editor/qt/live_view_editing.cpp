@@ -4,6 +4,7 @@
 #include <QPolygon>
 
 #include "editor/core/edits.h"
+#include "world/grid_units.h"
 
 namespace editor {
 namespace {
@@ -43,8 +44,8 @@ void LiveViewEditing::press(QPoint pixel, Qt::KeyboardModifiers modifiers) {
     if (!FloorPointInView(model_->level(), model_->view(), pixel.x(), pixel.y(), wx, wy)) return;
     pick_ = ViewPick{};
     pick_.kind = pixel.y() >= 120 ? ViewPick::Kind::kFloor : ViewPick::Kind::kCeiling;
-    pick_.cellX = wx >> 6;
-    pick_.cellY = wy >> 6;
+    pick_.cellX = CellOf(wx);
+    pick_.cellY = CellOf(wy);
     pick_.worldX = wx;
     pick_.worldY = wy;
     if (paintsTiles()) PaintCells(doc, {{pick_.cellX, pick_.cellY}}, model_->tile());

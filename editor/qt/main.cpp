@@ -14,6 +14,7 @@
 #include "editor/qt/live_view_dock.h"
 #include "editor/qt/main_window.h"
 #include "editor/qt/map_view.h"
+#include "world/grid_units.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const char kHelp[] =
 // screen the map, an open cell in front of the camera and the live picture are.
 void WriteLayout(editor::MainWindow& window, const QString& file) {
   const editor::ViewSettings& v = window.model().view();
-  const double a = (v.cameraAngle & 511) * 2 * 3.14159265358979323846 / 512;
+  const double a = ReduceAngle(v.cameraAngle) * 2 * 3.14159265358979323846 / 512;
   int cx = v.cameraX / 64, cy = v.cameraY / 64;
   for (int d = 1; d <= 3; ++d) {
     const int x = static_cast<int>(std::floor((v.cameraX + std::cos(a) * 64 * d) / 64));

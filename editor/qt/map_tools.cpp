@@ -6,6 +6,7 @@
 
 #include "editor/core/edits.h"
 #include "editor/qt/map_view.h"
+#include "world/grid_units.h"
 
 namespace editor {
 
@@ -13,7 +14,7 @@ EditorModel& MapTool::model() const { return *view_->model(); }
 
 WorldPoint SnapToCellCentre(WorldPoint w, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::ShiftModifier) return w;
-  return WorldPoint{std::clamp(w.x / 64 * 64 + 32, 0, 2047), std::clamp(w.y / 64 * 64 + 32, 0, 2047)};
+  return WorldPoint{std::clamp(CellCentre(w.x / 64), 0, 2047), std::clamp(CellCentre(w.y / 64), 0, 2047)};
 }
 
 namespace {
@@ -294,7 +295,7 @@ class StartTool : public MapTool {
     const QPointF s = view_->cellCentre(static_cast<int>(level.startX), static_cast<int>(level.startY));
     const QPointF d = p.at - s;
     if (std::hypot(d.x(), d.y()) < view_->zoom() * 0.5) return;
-    const int angle = static_cast<int>(std::lround(std::atan2(d.y(), d.x()) * 512.0 / (2 * kPi))) & 511;
+    const int angle = ReduceAngle(static_cast<int>(std::lround(std::atan2(d.y(), d.x()) * 512.0 / (2 * kPi))));
     SetStart(model().document(), static_cast<int>(level.startX), static_cast<int>(level.startY), angle, mergeKey_);
   }
 

@@ -13,6 +13,7 @@
 #include "editor/core/edits.h"
 #include "editor/core/vocabulary.h"
 #include "world/tile_codes.h"
+#include "world/grid_units.h"
 
 namespace editor {
 namespace {
@@ -26,7 +27,7 @@ const QColor kKindColours[kEntityKindCount] = {QColor(170, 170, 170), QColor(230
                                                QColor(220, 180, 40),  QColor(250, 210, 60), QColor(80, 160, 240),
                                                QColor(160, 100, 50)};
 
-double AngleRadians(int angle) { return (angle & 511) * 2.0 * kPi / 512.0; }
+double AngleRadians(int angle) { return ReduceAngle(angle) * 2.0 * kPi / 512.0; }
 
 }  // namespace
 

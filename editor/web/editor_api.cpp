@@ -254,7 +254,7 @@ EMSCRIPTEN_KEEPALIVE int murok_edit_cells(int op, int x0, int y0, int x1, int y1
 EMSCRIPTEN_KEEPALIVE int murok_edit_turn_start(int angle, int mergeKey) {
   Document& doc = S().doc;
   const LevelData& l = doc.level();
-  return SetStart(doc, static_cast<int>(l.startX), static_cast<int>(l.startY), angle & 511, mergeKey) ? 1 : 0;
+  return SetStart(doc, static_cast<int>(l.startX), static_cast<int>(l.startY), ReduceAngle(angle), mergeKey) ? 1 : 0;
 }
 
 // ---- Objects. kind: an entity kind's word ("enemy"), "light" (or

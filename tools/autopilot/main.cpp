@@ -34,13 +34,14 @@
 #include "platform/posix/posix_port.h"
 #include "tools/headless/input_script.h"
 #include "tools/level/file_io.h"
+#include "world/grid_units.h"
 #include "world/map_grid.h"
 
 namespace {
 
 struct Leg {
   std::string level;
-  std::vector<int> cells;  // row * 32 + column
+  std::vector<int> cells;  // CellIndex(column, row)
 };
 
 enum Key { kForward, kBack, kLeft, kRight, kFire, kUse, kKeyCount };
@@ -96,7 +97,7 @@ std::vector<Leg> ReadRoute(const std::string& path) {
       int x = -1, y = -1;
       words >> x >> y;
       if (x < 0 || x > 31 || y < 0 || y > 31) Reject(path, number, "expected a cell: visit X Y, each 0 to 31");
-      legs.back().cells.push_back(y * 32 + x);
+      legs.back().cells.push_back(CellIndex(x, y));
     } else {
       Reject(path, number, "expected 'level NAME' or 'visit X Y'");
     }
@@ -110,7 +111,7 @@ bool OnLevel(const std::string& name) {
   return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
 }
 
-int PlayerCell() { return (gEngine.player.y >> 6) * 32 + (gEngine.player.x >> 6); }
+int PlayerCell() { return CellIndex(CellOf(gEngine.player.x), CellOf(gEngine.player.y)); }
 
 bool Passable(int cell, int goal) {
   const int t = TileAt(cell % 32, cell / 32);
@@ -145,8 +146,8 @@ std::vector<int> FindPath(int goal) {
 // Signed angle units (-256..255) to turn from the player's view to (x, y).
 int TurnTo(int32_t x, int32_t y) {
   const double a = std::atan2(static_cast<double>(y - gEngine.player.y), static_cast<double>(x - gEngine.player.x));
-  const int want = static_cast<int>(std::lround(a * 256.0 / M_PI)) & 511;
-  return ((want - gEngine.player.angle + 256) & 511) - 256;
+  const int want = ReduceAngle(static_cast<int>(std::lround(a * 256.0 / M_PI)));
+  return ReduceAngle(want - gEngine.player.angle + 256) - 256;
 }
 
 // The nearest living enemy in sight within eight cells, or -1.
@@ -229,7 +230,7 @@ void Decide(uint32_t frame, bool want[kKeyCount]) {
   if (p.target >= leg.cells.size()) return;  // waiting for the portal's fade
   const int goal = leg.cells[p.target];
   if (PlayerCell() == goal) {
-    const int32_t cx = (goal % 32) * 64 + 32, cy = (goal / 32) * 64 + 32;
+    const int32_t cx = CellCentre(goal % kMapSide), cy = CellCentre(goal / kMapSide);
     if (std::abs(cx - e.player.x) < 12 && std::abs(cy - e.player.y) < 12) {
       ++p.target;
       p.path.clear();
@@ -246,10 +247,10 @@ void Decide(uint32_t frame, bool want[kKeyCount]) {
   }
   const int here = PlayerCell();
   const int next = p.path.empty() ? goal : p.path.front();
-  int32_t tx = (next % 32) * 64 + 32, ty = (next / 32) * 64 + 32;
+  int32_t tx = CellCentre(next % kMapSide), ty = CellCentre(next / kMapSide);
   // Move along the line through the cell centres: back to the centre line of
   // this cell first when the player stands off it.
-  const int32_t hx = (here % 32) * 64 + 32, hy = (here / 32) * 64 + 32;
+  const int32_t hx = CellCentre(here % kMapSide), hy = CellCentre(here / kMapSide);
   const bool acrossX = next % 32 != here % 32;
   if (next != here && (acrossX ? std::abs(e.player.y - hy) > 8 : std::abs(e.player.x - hx) > 8)) {
     tx = hx;
@@ -260,8 +261,8 @@ void Decide(uint32_t frame, bool want[kKeyCount]) {
   const bool toCentre = tx == hx && ty == hy && next != here;
   if (!toCentre && TileAt(next % 32, next / 32) == kTileClosedDoor) {
     // Face the door and open it.
-    const int32_t fx = (e.player.x + ((e.tables.CosTable[e.player.angle & 511] * 60) >> 16)) >> 6;
-    const int32_t fy = (e.player.y + ((e.tables.SinTable[e.player.angle & 511] * 60) >> 16)) >> 6;
+    const int32_t fx = CellOf(e.player.x + ((e.tables.CosTable[ReduceAngle(e.player.angle)] * 60) >> 16));
+    const int32_t fy = CellOf(e.player.y + ((e.tables.SinTable[ReduceAngle(e.player.angle)] * 60) >> 16));
     if (fx == next % 32 && fy == next / 32) {
       if (std::abs(turn) <= 8 && !p.held[kUse]) want[kUse] = true;
     } else if (std::abs(turn) < 40) {

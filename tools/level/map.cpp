@@ -16,6 +16,7 @@
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/bmp_image.h"
 #include "world/level_fields.h"
+#include "world/grid_units.h"
 #include "world/tile_codes.h"
 
 namespace {
@@ -153,7 +154,7 @@ Image DrawMap(int s, const std::string& title) {
   const int panelX = side + 8;
   std::vector<std::pair<std::string, uint32_t>> panel;
   panel.push_back({title, 0xFFFFFF});
-  panel.push_back({Format("start %d,%d angle %d", g.player.x >> 6, g.player.y >> 6, g.player.angle), 0x40FF40});
+  panel.push_back({Format("start %d,%d angle %d", CellOf(g.player.x), CellOf(g.player.y), g.player.angle), 0x40FF40});
   const uint32_t mode = static_cast<uint32_t>(g.light.LightingMode);
   panel.push_back({Format("lighting %s, flashlight %s", mode < kLightingModeCount ? kLightingModeNames[mode] : "?",
                           g.light.flashlightOn ? "on" : "off"),
@@ -196,10 +197,10 @@ Image DrawMap(int s, const std::string& title) {
   // Cells.
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx) {
-      const int code = g.world.grid.cells[cy * 32 + cx];
+      const int code = g.world.grid.cells[CellIndex(cx, cy)];
       const TileRole role = kTiles[code & 15].role;
       const int x0 = cx * s, y0 = cy * s;
-      const uint32_t floor = g.light.Lightmap[cy * 32 + cx] | 0x101010;
+      const uint32_t floor = g.light.Lightmap[CellIndex(cx, cy)] | 0x101010;
       for (int v = 0; v < s; ++v)
         for (int u = 0; u < s; ++u) {
           uint32_t colour;

@@ -13,6 +13,7 @@
 #include "tools/level/file_io.h"
 #include "tools/levelsrc/engine_view.h"
 #include "world/level_fields.h"
+#include "world/grid_units.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ int RunRender(int argc, char** argv) {
   }
   EngineState& g = gEngine;
   if (cellX >= 0) {
-    g.player.x = static_cast<int32_t>(cellX * 64 + 32);
-    g.player.y = static_cast<int32_t>(cellY * 64 + 32);
+    g.player.x = CellCentre(static_cast<int32_t>(cellX));
+    g.player.y = CellCentre(static_cast<int32_t>(cellY));
   }
   if (angle >= 0) g.player.angle = static_cast<int32_t>(angle);
   if (mode >= 0) g.light.LightingMode = static_cast<int32_t>(mode);

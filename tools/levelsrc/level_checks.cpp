@@ -111,7 +111,7 @@ LevelFinding RejectionFinding(const std::string& reasonText, const LevelFileView
     if (sx < 32 && sy < 32) {
       f.cellX = static_cast<int>(sx);
       f.cellY = static_cast<int>(sy);
-      f.message += ": cell " + CellText(f.cellX, f.cellY) + " holds " + TileText(v.map[sy * 32 + sx]);
+      f.message += ": cell " + CellText(f.cellX, f.cellY) + " holds " + TileText(v.map[CellIndex(static_cast<int32_t>(sx), static_cast<int32_t>(sy))]);
     }
   } else if (r.section == "lighting header") {
     f.subject = FindingSubject::kLighting;
@@ -138,7 +138,7 @@ LevelFinding RejectionFinding(const std::string& reasonText, const LevelFileView
       f.cellY = p->cellY;
       if (r.rule.find("destination cell") != std::string::npos) f.message += ": " + CellText(p->destX, p->destY);
       else if (r.rule.find("cell is not") != std::string::npos && p->cellX < 32 && p->cellY < 32)
-        f.message += ": cell " + CellText(p->cellX, p->cellY) + " holds " + TileText(v.map[p->cellY * 32 + p->cellX]);
+        f.message += ": cell " + CellText(p->cellX, p->cellY) + " holds " + TileText(v.map[CellIndex(p->cellX, p->cellY)]);
     }
   } else if (r.section == "scene event") {
     f.subject = FindingSubject::kSceneEvent;

@@ -20,14 +20,14 @@ enum class FindingSeverity { kError, kWarning };
 enum class FindingSubject {
   kLevel,         // the level as a whole
   kStart,         // the start cell and angle
-  kCell,          // a map cell (index = cy * 32 + cx)
+  kCell,          // a map cell (index = CellIndex(cx, cy))
   kEntity,        // index = entity number
   kPortal,        // index = portal number
   kSceneEvent,    // index = scene event number
   kSceneText,     // index = scene text number
   kLight,         // index = light number
   kLighting,      // the lighting header
-  kLightmapCell,  // index = cy * 32 + cx
+  kLightmapCell,  // index = CellIndex(cx, cy)
 };
 
 struct LevelFinding {

@@ -7,6 +7,7 @@
 #include "tools/levelsrc/engine_load.h"
 #include "tools/levelsrc/engine_view.h"
 #include "tools/levelsrc/level_lints.h"
+#include "world/grid_units.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool MeasureNearWallBrightness(const std::vector<uint8_t>& bytes, const std::str
   struct Sample { int32_t depth; int value; };
   std::vector<Sample> samples;
   for (int turn = 0; turn < 4; ++turn) {
-    g.player.angle = (startAngle + turn * 128) & 511;
+    g.player.angle = ReduceAngle(startAngle + turn * 128);
     RenderWorld();
     for (int x = 0; x < kScreenWidth; ++x) {
       int sum = 0;

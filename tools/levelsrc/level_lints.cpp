@@ -10,6 +10,7 @@
 #include "tools/levelsrc/engine_load.h"
 #include "tools/levelsrc/level_folder.h"
 #include "world/level_fields.h"
+#include "world/grid_units.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"
 
@@ -70,8 +71,8 @@ void LintEntities(const LevelFileView& v, Warnings& w) {
     const EntityRecord& e = v.entities[i];
     if (e.texture == 0) continue;  // removed: the game never looks at it
     const int32_t x = v.EntityX(i), y = v.EntityY(i);
-    const int cx = x >> 6, cy = y >> 6;
-    const uint8_t code = v.map[cy * 32 + cx];
+    const int cx = CellOf(x), cy = CellOf(y);
+    const uint8_t code = v.map[CellIndex(cx, cy)];
     if (!IsBlocking(code)) continue;
     std::string m = "entity " + std::to_string(i) + " (" + EntityKindWord(e.texture, e.behaviour) + ") at " +
                     std::to_string(x) + ", " + std::to_string(y) + " is inside cell " + CellText(cx, cy) +
@@ -97,7 +98,7 @@ void LintPortals(const LevelFileView& v, Warnings& w) {
     const PortalRecord& p = v.portals[i];
     const std::string name = PortalTarget(p);
     const std::string head = "portal " + std::to_string(i) + ": ";
-    if (v.map[p.cellY * 32 + p.cellX] == kTileEmpty) {
+    if (v.map[CellIndex(p.cellX, p.cellY)] == kTileEmpty) {
       LevelFinding& f = w.Add(FindingSubject::kPortal, static_cast<int>(i), w.Field(&LevelSourcePlaces::portals, i, "x"),
                               head + "cell " + CellText(p.cellX, p.cellY) +
                                   " is empty ('.'): the portal is an invisible trigger; put 'P' on the map to show it");
@@ -149,7 +150,7 @@ std::vector<int> ArrivalsFromOtherLevels(const LevelCheckOptions& o) {
         !ReadLevelFileView(bytes, other, error))
       continue;
     for (const PortalRecord& p : other.portals)
-      if (LowerAscii(PortalTarget(p)) == self && p.destX < 32 && p.destY < 32) cells.push_back(p.destY * 32 + p.destX);
+      if (LowerAscii(PortalTarget(p)) == self && p.destX < 32 && p.destY < 32) cells.push_back(CellIndex(p.destX, p.destY));
   }
   return cells;
 }
@@ -157,7 +158,7 @@ std::vector<int> ArrivalsFromOtherLevels(const LevelCheckOptions& o) {
 void LintReachability(const LevelFileView& v, Warnings& w) {
   bool reached[1024] = {};
   std::vector<int> stack = ArrivalsFromOtherLevels(w.options);
-  stack.push_back(v.header.startY * 32 + v.header.startX);
+  stack.push_back(CellIndex(v.header.startX, v.header.startY));
   bool seed[1024] = {};
   for (int c : stack) reached[c] = seed[c] = true;
   auto flood = [&](bool* seen, std::vector<int>& todo, std::vector<int>* region) {
@@ -171,7 +172,7 @@ void LintReachability(const LevelFileView& v, Warnings& w) {
       const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
       for (const auto& n : next) {
         if (n[0] < 0 || n[0] > 31 || n[1] < 0 || n[1] > 31) continue;
-        const int k = n[1] * 32 + n[0];
+        const int k = CellIndex(n[0], n[1]);
         if (seen[k] || !Walkable(v.map[k])) continue;
         seen[k] = true;
         todo.push_back(k);
@@ -193,7 +194,7 @@ void LintReachability(const LevelFileView& v, Warnings& w) {
     size_t things = 0;
     for (size_t i = 0; i < v.entities.size(); ++i)
       if (v.entities[i].texture != 0 &&
-          std::find(region.begin(), region.end(), (v.EntityY(i) >> 6) * 32 + (v.EntityX(i) >> 6)) != region.end())
+          std::find(region.begin(), region.end(), CellIndex(CellOf(v.EntityX(i)), CellOf(v.EntityY(i)))) != region.end())
         ++things;
     if (things) m += " (with " + std::to_string(things) + (things == 1 ? " entity)" : " entities)");
     LevelFinding& f = w.Add(FindingSubject::kCell, c, w.Cell(c), m);

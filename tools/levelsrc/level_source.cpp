@@ -9,6 +9,7 @@
 #include "app/text1251.h"
 #include "game/entity_kinds.h"
 #include "world/level_fields.h"
+#include "world/grid_units.h"
 #include "world/level_records.h"
 #include "world/tile_codes.h"
 #include "scene/scene_player.h"
@@ -465,8 +466,8 @@ std::optional<ParseFailure> Parser::MapLine(const std::string& raw) {
     else
       return ParseFailure{static_cast<int>(indent) + x + 1,
                           std::string("unknown map character '") + c + "' (the legend: " + kTileLegend + " and the digits 0 to 9)"};
-    d_.map[mapRow * 32 + x] = static_cast<uint8_t>(code);
-    if (places_) places_->cells[mapRow * 32 + x] = Place(static_cast<int>(indent) + x + 1);
+    d_.map[CellIndex(x, mapRow)] = static_cast<uint8_t>(code);
+    if (places_) places_->cells[CellIndex(x, mapRow)] = Place(static_cast<int>(indent) + x + 1);
   }
   if (++mapRow == 32) inMap = false;
   return std::nullopt;
@@ -595,8 +596,8 @@ std::optional<ParseFailure> Parser::EntityStatement(const std::vector<Token>& tk
     if (tk.size() < 5) return ParseFailure{tk[2].column, "cell takes x and y"};
     if (auto f = Number(tk[3], 0, 31, x, "cell x")) return f;
     if (auto f = Number(tk[4], 0, 31, y, "cell y")) return f;
-    x = x * 64 + 32;
-    y = y * 64 + 32;
+    x = CellCentre(static_cast<int32_t>(x));
+    y = CellCentre(static_cast<int32_t>(y));
     next = 5;
   } else {
     if (auto f = Number(tk[2], -32768, 32767, x, "x")) return f;
@@ -866,8 +867,8 @@ std::optional<ParseFailure> Parser::LightStatement(const std::vector<Token>& tk)
     int64_t cx, cy;
     if (auto f = Number(tk[3], 0, 31, cx, "cell x")) return f;
     if (auto f = Number(tk[4], 0, 31, cy, "cell y")) return f;
-    l.x = static_cast<uint32_t>(cx * 64 + 32);
-    l.y = static_cast<uint32_t>(cy * 64 + 32);
+    l.x = static_cast<uint32_t>(CellCentre(static_cast<int32_t>(cx)));
+    l.y = static_cast<uint32_t>(CellCentre(static_cast<int32_t>(cy)));
     next = 5;
   } else {
     if (auto f = Number(tk[2], 0, 0xFFFFFFFFll, v, "x")) return f;
@@ -949,7 +950,7 @@ std::optional<ParseFailure> Parser::Finish() {
   for (uint32_t& c : d_.lightmap) c = lightmapDefault_;
   for (const CellColour& cc : cellColours_)
     for (int y = cc.y0; y <= cc.y1; ++y)
-      for (int x = cc.x0; x <= cc.x1; ++x) d_.lightmap[y * 32 + x] = cc.colour;
+      for (int x = cc.x0; x <= cc.x1; ++x) d_.lightmap[CellIndex(x, y)] = cc.colour;
   if (bake_) BakeStaticLights(d_.map, d_.lights.data(), static_cast<int>(d_.lights.size()), d_.lightmap);
   return std::nullopt;
 }
@@ -1109,7 +1110,7 @@ bool DumpMap(const LevelFileView& v, std::string& s, std::string& error) {
   s += "\nmap\n";
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      const uint8_t c = v.map[y * 32 + x];
+      const uint8_t c = v.map[CellIndex(x, y)];
       if (c > 15) {
         error = "map cell " + std::to_string(x) + "," + std::to_string(y) + " holds code " + std::to_string(c) +
                 ", above 15";

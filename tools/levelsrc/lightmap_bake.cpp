@@ -4,6 +4,7 @@
 
 #include "app/engine_state.h"
 #include "lighting/light_model.h"
+#include "world/grid_units.h"
 #include "world/map_grid.h"
 
 void BakeStaticLights(const uint8_t* map, const LightRecord* lights, int count, uint32_t* lightmap) {
@@ -12,8 +13,8 @@ void BakeStaticLights(const uint8_t* map, const LightRecord* lights, int count, 
   for (int cy = 0; cy < 32; ++cy) {
     for (int cx = 0; cx < 32; ++cx) {
       if (!IsOpenCell(cx, cy)) continue;
-      int32_t px = cx * 64 + 32, py = cy * 64 + 32;
-      uint32_t c = lightmap[cy * 32 + cx];
+      int32_t px = CellCentre(cx), py = CellCentre(cy);
+      uint32_t c = lightmap[CellIndex(cx, cy)];
       uint32_t channel[3] = {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF};
       for (int i = 0; i < count; ++i) {
         const LightRecord& l = lights[i];
@@ -30,7 +31,7 @@ void BakeStaticLights(const uint8_t* map, const LightRecord* lights, int count, 
           if (channel[k] > 255) channel[k] = 255;
         }
       }
-      lightmap[cy * 32 + cx] = (channel[0] << 16) | (channel[1] << 8) | channel[2];
+      lightmap[CellIndex(cx, cy)] = (channel[0] << 16) | (channel[1] << 8) | channel[2];
     }
   }
 }

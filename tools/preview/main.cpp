@@ -12,6 +12,7 @@
 #include "murok_version.h"
 #include "tools/level/file_io.h"
 #include "tools/preview/preview_client.h"
+#include "world/grid_units.h"
 
 namespace mp = murok_preview;
 
@@ -155,8 +156,8 @@ int main(int argc, char** argv) {
   }
   mp::Request request = mp::RequestForLevel(level);
   if (haveCell) {
-    request.cameraX = cx * 64 + 32;
-    request.cameraY = cy * 64 + 32;
+    request.cameraX = CellCentre(cx);
+    request.cameraY = CellCentre(cy);
   }
   if (havePos) {
     request.cameraX = px;

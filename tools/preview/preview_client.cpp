@@ -27,6 +27,7 @@
 #include "tools/levelsrc/level_file_view.h"
 #include "tools/preview/block_guard.h"
 #include "tools/preview/termination_cleanup.h"
+#include "world/grid_units.h"
 
 extern char** environ;
 
@@ -78,8 +79,8 @@ bool ReadLevelFile(const std::string& path, Level* level, std::string* error) {
 
 Request RequestForLevel(const Level& level) {
   Request r;
-  r.cameraX = level.startCx * 64 + 32;
-  r.cameraY = level.startCy * 64 + 32;
+  r.cameraX = CellCentre(level.startCx);
+  r.cameraY = CellCentre(level.startCy);
   r.cameraAngle = level.startAngle;
   r.ceilingColour = level.ceilingColour;
   r.floorColour = level.floorColour;

@@ -28,6 +28,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/alloc_counter/allocation_counter.h"
+#include "world/grid_units.h"
 #include "world/map_grid.h"
 #include "world/tile_codes.h"
 
@@ -81,8 +82,8 @@ void StartPortalWalk() {
   }
   if (side < 0) return;
   ReleaseAll();
-  gEngine.player.x = cx * 64 + 32;
-  gEngine.player.y = cy * 64 + 32;
+  gEngine.player.x = CellCentre(cx);
+  gEngine.player.y = CellCentre(cy);
   gEngine.player.angle = kSides[side][2];
   gPortalWalk = 60;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tools/levelsrc/nearest_word.h"
+#include "world/level_records.h"
 #include "world/tile_codes.h"
 
 namespace {
@@ -167,7 +168,7 @@ bool Importer::MapGrid(std::string rows[32]) {
   for (int y = 0; y < 32; ++y) {
     rows[y].assign(32, '.');
     for (int x = 0; x < 32; ++x) {
-      const uint32_t gid = layer.gids[y * 32 + x] & kTiledGidMask;
+      const uint32_t gid = layer.gids[static_cast<size_t>(CellIndex(x, y))] & kTiledGidMask;
       if (gid == 0) continue;  // no tile: an empty cell
       const TiledTileset* ts = nullptr;
       for (const TiledTileset& t : map_.tilesets)
