@@ -33,6 +33,7 @@
 #include "editor/web/inspector_fields.h"
 #include "editor/web/json_writer.h"
 #include "preview/preview.h"
+#include "world/grid_units.h"
 #include "world/tile_codes.h"
 
 using namespace editor;
@@ -106,6 +107,19 @@ bool ParseKind(const char* kind, ObjectKind& out) {
       return true;
     }
   return false;
+}
+
+// The page's word for what a tile code does (the tiles' colours on its map).
+const char* RoleWord(TileRole role) {
+  switch (role) {
+    case kRoleEmpty: return "empty";
+    case kRoleWall: return "wall";
+    case kRoleClosedDoor: return "closedDoor";
+    case kRoleOpenDoor: return "openDoor";
+    case kRoleGlass: return "glass";
+    case kRolePortal: return "portal";
+  }
+  return "wall";
 }
 
 }  // namespace
@@ -438,14 +452,26 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_state() {
   return Answer(j.Take());
 }
 
-// The tiles and entity kinds, for the palette.
+// The tiles and entity kinds, for the palette and the map, and the grid's
+// numbers, which the page checks its own against (grid.ts).
 EMSCRIPTEN_KEEPALIVE const char* murok_edit_vocabulary() {
   JsonWriter j;
   j.Begin();
   j.Key("tiles");
   j.BeginArray();
-  for (const TileInfo& t : kTiles) j.Value(std::string(t.name));
+  for (const TileInfo& t : kTiles) {
+    j.BeginObject();
+    j.String("name", t.name);
+    j.String("role", RoleWord(t.role));
+    j.EndObject();
+  }
   j.EndArray();
+  j.Key("grid");
+  j.BeginObject();
+  j.Number("mapSide", kMapSide);
+  j.Number("cellUnits", kCellUnits);
+  j.Number("angleUnits", kAngleUnits);
+  j.EndObject();
   j.Key("lightTypes");
   j.BeginArray();
   for (const editor::LightTypeInfo& t : editor::kLightTypes) j.Value(std::string(t.name));

@@ -230,6 +230,21 @@ try {
     await key(page, 'b');
     await clickCell(page, 5, 5);
     check(width > 640 && await tile(5, 5) === 1, `the wheel zooms the map (${width} pixels wide) and a click paints the cell under it`);
+    // The map colours a tile by its role in the core's table of tiles: an
+    // open door as an open cell, glass and portals in their own colours,
+    // walls and closed doors in their texture's.
+    const roles = await page.evaluate(() => {
+      const e = window.murokEditor, codes = [0, 6, 8, 10, 5, 11];
+      codes.forEach((code, i) => e.paint(2 + i, 26, code));
+      const map = document.getElementById('map'), z = map.width / 32;
+      const at = (cx, cy) => [...map.getContext('2d').getImageData((cx + 0.5) * z, (cy + 0.5) * z, 1, 1).data.slice(0, 3)];
+      const rgb = (c) => [(c >> 16) & 255, (c >> 8) & 255, c & 255];
+      return { seen: codes.map((code, i) => at(2 + i, 26)), textures: [rgb(e.state().tileColours[5]), rgb(e.state().tileColours[11])] };
+    });
+    const [open, openDoor, glass, portal, door, spriteWall] = roles.seen.map(String);
+    check(open === openDoor && glass === String([0x78, 0xbe, 0xe6]) && portal === String([0x5a, 0x14, 0x5a]) &&
+      door === String(roles.textures[0]) && spriteWall === String(roles.textures[1]) && open !== door,
+      `the map colours each tile by its role (${roles.seen.map((c) => c.join(',')).join(' | ')})`);
 
     // A static light placed with the light tool, the type chosen in the palette.
     await page.select('#lightType', 'static');

@@ -2,6 +2,7 @@
 import { ObjectRef } from './core';
 import { Editor } from './editor';
 import { Files } from './files';
+import { cellCentre, reduceAngle } from './grid';
 import { LiveView } from './live_view';
 
 type Target = ObjectRef | 'level' | 'start';
@@ -44,7 +45,7 @@ export function installApi(editor: Editor, live: LiveView, files: Files, extra: 
     // An object at the centre of cell (x, y): an entity kind's word ("enemy"),
     // "light" (or "light:pulse"), "portal" or "start"; fields are then set as set() does.
     place(kind: string, x: number, y: number, fields: Record<string, number | string> = {}) {
-      const r = core.place(kind, x * 64 + 32, y * 64 + 32);
+      const r = core.place(kind, cellCentre(x), cellCentre(y));
       editor.levelChanged();
       if (!r.ok || !r.object) return { ok: false, error: r.error };
       for (const [field, value] of Object.entries(fields)) {
@@ -69,7 +70,7 @@ export function installApi(editor: Editor, live: LiveView, files: Files, extra: 
     },
     // The live view's camera in world units (64 a cell), angle 0 to 511.
     camera(x: number, y: number, angle: number) {
-      editor.setView({ x, y, angle: angle & 511, sceneTick: -1 });
+      editor.setView({ x, y, angle: reduceAngle(angle), sceneTick: -1 });
     },
     // The live view's 320 by 240 frame as 0x00RRGGBB words, as the engine drew it.
     liveFrame(): Uint32Array | null {

@@ -1,5 +1,6 @@
 // The editor's core (editor/core in WebAssembly, edit-core.js): typed calls
 // into its C functions. Answers come back as JSON text.
+import { GridNumbers } from './grid';
 
 export interface Result { ok: boolean; error?: string; }
 export interface ObjectRef { kind: 'start' | 'entity' | 'light' | 'portal'; index: number; }
@@ -15,7 +16,14 @@ export interface LevelState {
   tileColours: number[];  // the average colour of each texture slot the live view draws with
   events: number; sceneEnd: number;
 }
-export interface Vocabulary { tiles: string[]; lightTypes: string[]; entityKinds: { name: string; label: string; letter: string }[]; }
+// What a tile code does, from the world's table of tiles.
+export type TileRole = 'empty' | 'wall' | 'closedDoor' | 'openDoor' | 'glass' | 'portal';
+export interface Vocabulary {
+  tiles: { name: string; role: TileRole }[];  // by tile code
+  grid: GridNumbers;
+  lightTypes: string[];
+  entityKinds: { name: string; label: string; letter: string }[];
+}
 export interface View {
   x: number; y: number; angle: number;
   lightingMode: number;  // -1 the level's own

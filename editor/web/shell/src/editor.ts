@@ -3,6 +3,7 @@
 // view's camera. Panels listen and redraw; every change of the level, the
 // view or the selection is announced once.
 import { Core, LevelState, ObjectRef, View, Vocabulary } from './core';
+import { cellCentre, checkGrid, kLastCell, reduceAngle } from './grid';
 
 export type Tool = 'select' | 'pencil' | 'rectangle' | 'filledRectangle' | 'line' | 'fill' | 'pick' |
   'entity' | 'light' | 'portal' | 'start';
@@ -30,6 +31,7 @@ export class Editor {
 
   constructor(readonly core: Core) {
     this.vocabulary = core.vocabulary();
+    checkGrid(this.vocabulary.grid);
     this.level = core.state();
     this.cameraToStart();
   }
@@ -78,7 +80,7 @@ export class Editor {
   }
   cameraToStart(): void {
     const [x, y, angle] = this.level.start;
-    this.setView({ x: Math.min(x, 31) * 64 + 32, y: Math.min(y, 31) * 64 + 32, angle: angle & 511, sceneTick: -1 });
+    this.setView({ x: cellCentre(Math.min(x, kLastCell)), y: cellCentre(Math.min(y, kLastCell)), angle: reduceAngle(angle), sceneTick: -1 });
   }
   report(text: string): void {
     this.message = text;

@@ -1,5 +1,6 @@
 // The Qt editor's keys: the tools, undo and redo, files, the camera.
 import { Editor, Tool } from './editor';
+import { clampCell, kLastCell } from './grid';
 
 export interface FileCommands {
   newLevel(): void; open(): void; save(): void; saveAs(): void; testPlay(): void;
@@ -80,7 +81,7 @@ function cellCommand(editor: Editor, op: number): void {
   }
   editor.core.cells(op, c.x0, c.y0, c.x1, c.y1);
   if (op === 3) editor.report(`Copied ${(c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1)} cells.`);
-  if (op === 7) editor.cells = { x0: c.x0, y0: c.y0, x1: Math.min(31, c.x0 + c.y1 - c.y0), y1: Math.min(31, c.y0 + c.x1 - c.x0) };
+  if (op === 7) editor.cells = { x0: c.x0, y0: c.y0, x1: Math.min(kLastCell, c.x0 + c.y1 - c.y0), y1: Math.min(kLastCell, c.y0 + c.x1 - c.x0) };
   editor.levelChanged();
   editor.emit('selection');
 }
@@ -107,8 +108,7 @@ function nudge(editor: Editor, key: string, fine: boolean): void {
   } else if (editor.cells) {
     const c = editor.cells;
     editor.core.cells(0, c.x0, c.y0, c.x1, c.y1, dx, dy);
-    const clip = (n: number) => Math.min(31, Math.max(0, n));
-    editor.cells = { x0: clip(c.x0 + dx), y0: clip(c.y0 + dy), x1: clip(c.x1 + dx), y1: clip(c.y1 + dy) };
+    editor.cells = { x0: clampCell(c.x0 + dx), y0: clampCell(c.y0 + dy), x1: clampCell(c.x1 + dx), y1: clampCell(c.y1 + dy) };
   }
   editor.levelChanged();
   editor.emit('selection');

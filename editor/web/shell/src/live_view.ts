@@ -2,6 +2,7 @@
 // serve from the core's module after every change, with W A S D flight
 // (arrows too; Left and Right turn) and a right drag to turn, as in the Qt editor.
 import { Editor } from './editor';
+import { angleRadians, kLastUnit, reduceAngle } from './grid';
 
 export class LiveView {
   readonly canvas: HTMLCanvasElement;
@@ -45,7 +46,7 @@ export class LiveView {
     });
     this.canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     window.addEventListener('mousemove', (e) => {
-      if (this.turning) editor.setView({ angle: (this.turning.angle + Math.round(e.clientX - this.turning.x)) & 511 });
+      if (this.turning) editor.setView({ angle: reduceAngle(this.turning.angle + Math.round(e.clientX - this.turning.x)) });
     });
     window.addEventListener('mouseup', () => { this.turning = null; });
     editor.listen((what) => { if (what === 'level' || what === 'view') this.show(); });
@@ -62,12 +63,12 @@ export class LiveView {
     const forward = (h.has('KeyW') || h.has('ArrowUp') ? 1 : 0) - (h.has('KeyS') || h.has('ArrowDown') ? 1 : 0);
     const side = (h.has('KeyD') ? 1 : 0) - (h.has('KeyA') ? 1 : 0);
     const turn = (h.has('ArrowRight') ? 1 : 0) - (h.has('ArrowLeft') ? 1 : 0);
-    const a = (v.angle & 511) * 2 * Math.PI / 512, step = 256 * seconds;
-    const clamp = (n: number) => Math.min(2047, Math.max(0, n));
+    const a = angleRadians(v.angle), step = 256 * seconds;
+    const clamp = (n: number) => Math.min(kLastUnit, Math.max(0, n));
     this.editor.setView({
       x: clamp(v.x + Math.round((Math.cos(a) * forward - Math.sin(a) * side) * step)),
       y: clamp(v.y + Math.round((Math.sin(a) * forward + Math.cos(a) * side) * step)),
-      angle: (v.angle + Math.round(turn * 170 * seconds)) & 511,
+      angle: reduceAngle(v.angle + Math.round(turn * 170 * seconds)),
     });
     requestAnimationFrame(() => this.fly());
   }

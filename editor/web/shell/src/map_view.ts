@@ -1,20 +1,21 @@
 // The map: 32 by 32 cells drawn on a canvas, and the tools of the Qt
 // editor's map view on the mouse (the left button paints or places, the right
 // button paints empty cells, Ctrl+click puts the live view's camera there).
-import { ObjectRef } from './core';
+import { ObjectRef, TileRole } from './core';
 import { CellRect, Editor } from './editor';
+import { angleOfRadians, angleRadians, cellCentre, cellIndex, cellOf, clampCell, kCellUnits, kLastUnit, kMapSide } from './grid';
 
 const css = (rgb: number) => '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
 // A tile on the map, as the Qt editor draws it: open cells in the floor's
 // colour made lighter, glass and portals in their own, walls and doors in
 // their texture's average colour.
-function tileColour(code: number, floor: number, textures: number[]): string {
-  if (code === 0 || code === 6) {
+function tileColour(code: number, role: TileRole, floor: number, textures: number[]): string {
+  if (role === 'empty' || role === 'openDoor') {
     const lighter = (shift: number) => Math.min(255, Math.round(((floor >> shift) & 0xff) * 1.3));
     return css((lighter(16) << 16) | (lighter(8) << 8) | lighter(0));
   }
-  if (code === 8) return '#78bee6';
-  if (code === 10) return '#5a145a';
+  if (role === 'glass') return '#78bee6';
+  if (role === 'portal') return '#5a145a';
   return css(textures[code & 15] ?? 0x808080);
 }
 const kKindColours = ['#aaa', '#e63c32', '#f0f0f0', '#dcb428', '#fad23c', '#50a0f0', '#a06432'];
@@ -22,7 +23,7 @@ const kKindColours = ['#aaa', '#e63c32', '#f0f0f0', '#dcb428', '#fad23c', '#50a0
 // The cell centre an object snaps to, as in the Qt editor (Shift: freely).
 function snap(world: [number, number], free: boolean): [number, number] {
   if (free) return world;
-  const centre = (n: number) => Math.min(2047, Math.max(0, Math.floor(n / 64) * 64 + 32));
+  const centre = (n: number) => Math.min(kLastUnit, Math.max(0, cellCentre(cellOf(n))));
   return [centre(world[0]), centre(world[1])];
 }
 
@@ -43,7 +44,7 @@ export class MapView {
   constructor(private editor: Editor, parent: HTMLElement) {
     this.canvas = document.createElement('canvas');
     this.canvas.id = 'map';
-    this.canvas.width = this.canvas.height = 32 * this.z;
+    this.canvas.width = this.canvas.height = kMapSide * this.z;
     this.canvas.tabIndex = 0;
     parent.appendChild(this.canvas);
     this.context = this.canvas.getContext('2d')!;
@@ -65,7 +66,7 @@ export class MapView {
     const px = (e.clientX - r.left) * (this.canvas.width / r.width);
     const py = (e.clientY - r.top) * (this.canvas.height / r.height);
     return { cell: [Math.floor(px / this.z), Math.floor(py / this.z)],
-      world: [Math.round(px * 64 / this.z), Math.round(py * 64 / this.z)] };
+      world: [Math.round(px * kCellUnits / this.z), Math.round(py * kCellUnits / this.z)] };
   }
 
   private press(e: MouseEvent): void {
@@ -75,7 +76,7 @@ export class MapView {
     const ed = this.editor, core = ed.core;
     const { cell, world } = this.at(e);
     const [cx, cy] = cell;
-    const inGrid = cx >= 0 && cy >= 0 && cx < 32 && cy < 32;
+    const inGrid = cx >= 0 && cy >= 0 && cx < kMapSide && cy < kMapSide;
     const key = ed.mergeKey();
     this.drag = { kind: 'none', code: ed.tile, start: cell, last: cell, startWorld: world, key, button: e.button,
       objectAt: world, pressedAt: [e.clientX, e.clientY], moved: false };
@@ -104,7 +105,7 @@ export class MapView {
     if (e.button !== 0) return;
     switch (ed.tool) {
       case 'select': {
-        const hit = core.objectAt(world[0], world[1], Math.max(12, Math.round(8 * 64 / this.z)));
+        const hit = core.objectAt(world[0], world[1], Math.max(12, Math.round(8 * kCellUnits / this.z)));
         const c = ed.cells;
         if (hit) {
           ed.select(hit);
@@ -135,7 +136,7 @@ export class MapView {
         return;
       case 'pick':
         if (!inGrid) return;
-        ed.setTile(ed.level.map[cy * 32 + cx]);
+        ed.setTile(ed.level.map[cellIndex(cx, cy)]);
         ed.setTool(ed.toolBeforePick);
         return;
       case 'entity': case 'light': case 'portal': case 'start': {
@@ -171,7 +172,7 @@ export class MapView {
     const box = this.canvas.parentElement!, r = this.canvas.getBoundingClientRect();
     const fx = (clientX - r.left) / r.width, fy = (clientY - r.top) / r.height;
     this.z = z;
-    this.canvas.width = this.canvas.height = 32 * z;
+    this.canvas.width = this.canvas.height = kMapSide * z;
     this.draw();
     const after = this.canvas.getBoundingClientRect();
     box.scrollLeft += after.left + fx * after.width - clientX;
@@ -195,7 +196,7 @@ export class MapView {
         ed.levelChanged();
       }
     } else if (d.kind === 'shape') {
-      d.last = [Math.min(31, Math.max(0, cell[0])), Math.min(31, Math.max(0, cell[1]))];
+      d.last = [clampCell(cell[0]), clampCell(cell[1])];
     } else if (d.kind === 'band') {
       d.last = cell;
     } else if (d.kind === 'moveCells' && this.movingCells && (cell[0] !== d.last[0] || cell[1] !== d.last[1])) {
@@ -203,14 +204,13 @@ export class MapView {
       const dx = cell[0] - d.start[0], dy = cell[1] - d.start[1], m = this.movingCells;
       ed.core.cells(0, m.x0, m.y0, m.x1, m.y1, dx, dy, d.key);
       d.last = cell;
-      const clip = (n: number) => Math.min(31, Math.max(0, n));
-      ed.cells = { x0: clip(m.x0 + dx), y0: clip(m.y0 + dy), x1: clip(m.x1 + dx), y1: clip(m.y1 + dy) };
+      ed.cells = { x0: clampCell(m.x0 + dx), y0: clampCell(m.y0 + dy), x1: clampCell(m.x1 + dx), y1: clampCell(m.y1 + dy) };
       ed.levelChanged();
     } else if (d.kind === 'turnStart') {
       const [sx, sy] = ed.level.start;
-      const ax = world[0] - (sx * 64 + 32), ay = world[1] - (sy * 64 + 32);
-      if (Math.hypot(ax, ay) >= 32) {
-        ed.core.turnStart(Math.round(Math.atan2(ay, ax) * 512 / (2 * Math.PI)) & 511, d.key);
+      const ax = world[0] - cellCentre(sx), ay = world[1] - cellCentre(sy);
+      if (Math.hypot(ax, ay) >= kCellUnits / 2) {
+        ed.core.turnStart(angleOfRadians(Math.atan2(ay, ax)), d.key);
         ed.levelChanged();
       }
     } else if (d.kind === 'move' && ed.selection) {
@@ -236,9 +236,8 @@ export class MapView {
       const shape = ed.tool === 'line' ? 0 : ed.tool === 'rectangle' ? 1 : 2;
       ed.core.paint(shape, d.start[0], d.start[1], d.last[0], d.last[1], d.code);
     } else if (d.kind === 'band' && (d.last[0] !== d.start[0] || d.last[1] !== d.start[1])) {
-      const clip = (n: number) => Math.min(31, Math.max(0, n));
-      ed.selectCells({ x0: clip(Math.min(d.start[0], d.last[0])), y0: clip(Math.min(d.start[1], d.last[1])),
-        x1: clip(Math.max(d.start[0], d.last[0])), y1: clip(Math.max(d.start[1], d.last[1])) });
+      ed.selectCells({ x0: clampCell(Math.min(d.start[0], d.last[0])), y0: clampCell(Math.min(d.start[1], d.last[1])),
+        x1: clampCell(Math.max(d.start[0], d.last[0])), y1: clampCell(Math.max(d.start[1], d.last[1])) });
     }
     ed.core.endMerge();
     this.drag.kind = 'none';
@@ -251,7 +250,7 @@ export class MapView {
     if (ref.kind === 'entity') return [l.entities[ref.index].x, l.entities[ref.index].y];
     if (ref.kind === 'light') return [l.lights[ref.index].x, l.lights[ref.index].y];
     const [cx, cy] = ref.kind === 'start' ? l.start : [l.portals[ref.index].x, l.portals[ref.index].y];
-    return [cx * 64 + 32, cy * 64 + 32];
+    return [cellCentre(cx), cellCentre(cy)];
   }
 
   // The centre of a cell in the page's coordinates, for tests and scripts.
@@ -265,17 +264,17 @@ export class MapView {
     const c = this.context, ed = this.editor, z = this.z, l = ed.level;
     c.fillStyle = '#282a30';
     c.fillRect(0, 0, this.canvas.width, this.canvas.height);
-    for (let y = 0; y < 32; ++y)
-      for (let x = 0; x < 32; ++x) {
-        const code = l.map[y * 32 + x];
-        c.fillStyle = tileColour(code, l.floor, l.tileColours);
+    for (let y = 0; y < kMapSide; ++y)
+      for (let x = 0; x < kMapSide; ++x) {
+        const code = l.map[cellIndex(x, y)];
+        c.fillStyle = tileColour(code, ed.vocabulary.tiles[code]?.role ?? 'wall', l.floor, l.tileColours);
         c.fillRect(x * z, y * z, z, z);
       }
     c.strokeStyle = 'rgba(0,0,0,0.3)';
     c.lineWidth = 1;
-    for (let i = 0; i <= 32; ++i) {
-      c.beginPath(); c.moveTo(i * z + 0.5, 0); c.lineTo(i * z + 0.5, 32 * z); c.stroke();
-      c.beginPath(); c.moveTo(0, i * z + 0.5); c.lineTo(32 * z, i * z + 0.5); c.stroke();
+    for (let i = 0; i <= kMapSide; ++i) {
+      c.beginPath(); c.moveTo(i * z + 0.5, 0); c.lineTo(i * z + 0.5, kMapSide * z); c.stroke();
+      c.beginPath(); c.moveTo(0, i * z + 0.5); c.lineTo(kMapSide * z, i * z + 0.5); c.stroke();
     }
     const d = this.drag;
     const band = d.kind === 'band' ? { x0: Math.min(d.start[0], d.last[0]), y0: Math.min(d.start[1], d.last[1]),
@@ -299,7 +298,7 @@ export class MapView {
         c.strokeRect(x0 * z, y0 * z, (x1 - x0 + 1) * z, (y1 - y0 + 1) * z);
       }
     }
-    const scale = z / 64;
+    const scale = z / kCellUnits;
     const selected = (kind: ObjectRef['kind'], index: number) =>
       ed.selection !== null && ed.selection.kind === kind && ed.selection.index === index;
     l.portals.forEach((p, i) => {
@@ -336,7 +335,7 @@ export class MapView {
   }
 
   private arrow(x: number, y: number, angle: number, colour: string): void {
-    const c = this.context, a = (angle & 511) * 2 * Math.PI / 512, r = this.z * 0.4;
+    const c = this.context, a = angleRadians(angle), r = this.z * 0.4;
     c.fillStyle = colour;
     c.beginPath();
     c.moveTo(x + Math.cos(a) * r, y + Math.sin(a) * r);

@@ -9,11 +9,11 @@ export class Palette {
   constructor(private editor: Editor, parent: HTMLElement) {
     const list = document.createElement('div');
     list.id = 'tileList';
-    editor.vocabulary.tiles.forEach((name, code) => {
+    editor.vocabulary.tiles.forEach((tile, code) => {
       const item = document.createElement('button');
       item.className = 'tile';
       item.dataset.code = String(code);
-      item.textContent = `${code.toString(16).toUpperCase()}  ${name}`;
+      item.textContent = `${code.toString(16).toUpperCase()}  ${tile.name}`;
       item.addEventListener('click', () => editor.setTile(code));
       list.appendChild(item);
       this.tiles.push(item);

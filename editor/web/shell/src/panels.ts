@@ -1,6 +1,7 @@
 // The smaller panels: the history (named undo and redo), the map analysis
 // with a jump to each finding's cell, the scene timeline and the lighting.
 import { Editor } from './editor';
+import { cellCentre } from './grid';
 
 function button(text: string, id: string, action: () => void): HTMLButtonElement {
   const b = document.createElement('button');
@@ -44,7 +45,7 @@ export function analysisPanel(editor: Editor, parent: HTMLElement): void {
         // Jump to the cell: select it and put the camera there.
         item.addEventListener('click', () => {
           editor.selectCells({ x0: cx, y0: cy, x1: cx, y1: cy });
-          editor.setView({ x: cx * 64 + 32, y: cy * 64 + 32, sceneTick: -1 });
+          editor.setView({ x: cellCentre(cx), y: cellCentre(cy), sceneTick: -1 });
           editor.report(`Cell ${cx}, ${cy}: ${f.message}`);
         });
       }
