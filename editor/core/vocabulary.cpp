@@ -9,13 +9,16 @@ namespace {
 // The menus' words for the kinds, by kind number.
 constexpr const char* kKindLabels[kEntityKindCount] = {"Inert sprite", "Enemy", "Medkit", "Ammunition",
                                                        "Key",          "Switch", "Barrel"};
+constexpr uint32_t kKindMapColours[kEntityKindCount] = {0xAAAAAA, 0xE63C32, 0xF0F0F0, 0xDCB428,
+                                                        0xFAD23C, 0x50A0F0, 0xA06432};
 
 constexpr std::array<EntityKindInfo, kEntityKindCount> MakeKinds() {
   static_assert(::kEntityKindCount == kEntityKindCount);
   std::array<EntityKindInfo, kEntityKindCount> kinds {};
   for (int kind = 0; kind < kEntityKindCount; ++kind) {
     const ::EntityKindInfo* k = FindEntityKind(static_cast<uint32_t>(kind));
-    kinds[static_cast<size_t>(kind)] = {k->name, kKindLabels[kind], k->texture, k->sourceBehaviour, k->mapLetter};
+    kinds[static_cast<size_t>(kind)] = {k->name, kKindLabels[kind], k->texture, k->sourceBehaviour, k->mapLetter,
+                                         kKindMapColours[kind]};
   }
   return kinds;
 }

@@ -9,7 +9,11 @@
 namespace editor {
 
 // Tiles: the world's table (world/tile_codes.h: kTiles, TileRole,
-// IsStandableTile, IsSpriteTextureWall) is the editor's too.
+// IsStandableTile, IsSpriteTextureWall) is the editor's too. On the editor's
+// map (the Qt editor's and the web page's) open cells take the floor's
+// colour, walls and doors their texture's, glass and portals these:
+constexpr uint32_t kMapGlassColour = 0x78BEE6;
+constexpr uint32_t kMapPortalColour = 0x5A145A;
 
 // ---- Entities: a kind is a texture and a behaviour word that the game reads as it.
 struct EntityKindInfo {
@@ -17,6 +21,7 @@ struct EntityKindInfo {
   const char* label;   // for menus
   uint32_t texture, behaviour;
   char letter;         // on the map, as murok-level map draws it
+  uint32_t mapColour;  // the disc on the editor's map, 0xRRGGBB
 };
 constexpr int kEntityKindCount = 7;
 // Indexed by the game's kind number, made from the engine's kind table.

@@ -22,11 +22,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 QColor FromRgb(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
-// Disc colours and letters of the entity kinds (sprite, enemy, medkit, ammo, key, switch, barrel).
-const QColor kKindColours[kEntityKindCount] = {QColor(170, 170, 170), QColor(230, 60, 50),  QColor(240, 240, 240),
-                                               QColor(220, 180, 40),  QColor(250, 210, 60), QColor(80, 160, 240),
-                                               QColor(160, 100, 50)};
-
 double AngleRadians(int angle) { return ReduceAngle(angle) * 2.0 * kPi / 512.0; }
 
 }  // namespace
@@ -64,8 +59,8 @@ void MapView::setTextureColours(const std::vector<uint32_t>& colours) {
 QColor MapView::tileColour(uint8_t code) const {
   if (code == kTileEmpty) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
   if (code == kTileOpenDoor) return FromRgb(model_->level().floorColour & 0xFFFFFF).lighter(130);
-  if (code == kTileGlass) return QColor(120, 190, 230);
-  if (code == kTilePortal) return QColor(90, 20, 90);
+  if (code == kTileGlass) return FromRgb(kMapGlassColour);
+  if (code == kTilePortal) return FromRgb(kMapPortalColour);
   return textureColours_[code & 15];
 }
 
@@ -248,7 +243,7 @@ void MapView::drawObjects(QPainter& p, const QRect& area) const {
     const int kind = EntityKindOf(e);
     const QPointF c = worldPoint(e.x, e.y);
     p.setPen(QPen(Qt::black, 1));
-    p.setBrush(e.texture == 0 ? QColor(90, 90, 90) : kKindColours[kind]);
+    p.setBrush(e.texture == 0 ? QColor(90, 90, 90) : FromRgb(kEntityKinds[static_cast<size_t>(kind)].mapColour));
     p.drawEllipse(c, r, r);
     p.setPen(kind == 2 ? QColor(200, 30, 30) : Qt::black);
     p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString(QChar(kEntityKinds[static_cast<size_t>(kind)].letter)));

@@ -466,6 +466,11 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_vocabulary() {
     j.EndObject();
   }
   j.EndArray();
+  j.Key("mapColours");
+  j.BeginObject();
+  j.Number("glass", kMapGlassColour);
+  j.Number("portal", kMapPortalColour);
+  j.EndObject();
   j.Key("grid");
   j.BeginObject();
   j.Number("mapSide", kMapSide);
@@ -483,6 +488,7 @@ EMSCRIPTEN_KEEPALIVE const char* murok_edit_vocabulary() {
     j.String("name", k.name);
     j.String("label", k.label);
     j.String("letter", std::string(1, k.letter));
+    j.Number("colour", k.mapColour);
     j.EndObject();
   }
   j.EndArray();

@@ -20,9 +20,10 @@ export interface LevelState {
 export type TileRole = 'empty' | 'wall' | 'closedDoor' | 'openDoor' | 'glass' | 'portal';
 export interface Vocabulary {
   tiles: { name: string; role: TileRole }[];  // by tile code
+  mapColours: { glass: number; portal: number };  // 0xRRGGBB, as the Qt editor's map draws them
   grid: GridNumbers;
   lightTypes: string[];
-  entityKinds: { name: string; label: string; letter: string }[];
+  entityKinds: { name: string; label: string; letter: string; colour: number }[];
 }
 export interface View {
   x: number; y: number; angle: number;

@@ -1,7 +1,7 @@
 // The map: 32 by 32 cells drawn on a canvas, and the tools of the Qt
 // editor's map view on the mouse (the left button paints or places, the right
 // button paints empty cells, Ctrl+click puts the live view's camera there).
-import { ObjectRef, TileRole } from './core';
+import { ObjectRef, TileRole, Vocabulary } from './core';
 import { CellRect, Editor } from './editor';
 import { angleOfRadians, angleRadians, cellCentre, cellIndex, cellOf, clampCell, kCellUnits, kLastUnit, kMapSide } from './grid';
 
@@ -9,16 +9,15 @@ const css = (rgb: number) => '#' + (rgb & 0xffffff).toString(16).padStart(6, '0'
 // A tile on the map, as the Qt editor draws it: open cells in the floor's
 // colour made lighter, glass and portals in their own, walls and doors in
 // their texture's average colour.
-function tileColour(code: number, role: TileRole, floor: number, textures: number[]): string {
+function tileColour(code: number, role: TileRole, v: Vocabulary, floor: number, textures: number[]): string {
   if (role === 'empty' || role === 'openDoor') {
     const lighter = (shift: number) => Math.min(255, Math.round(((floor >> shift) & 0xff) * 1.3));
     return css((lighter(16) << 16) | (lighter(8) << 8) | lighter(0));
   }
-  if (role === 'glass') return '#78bee6';
-  if (role === 'portal') return '#5a145a';
+  if (role === 'glass') return css(v.mapColours.glass);
+  if (role === 'portal') return css(v.mapColours.portal);
   return css(textures[code & 15] ?? 0x808080);
 }
-const kKindColours = ['#aaa', '#e63c32', '#f0f0f0', '#dcb428', '#fad23c', '#50a0f0', '#a06432'];
 
 // The cell centre an object snaps to, as in the Qt editor (Shift: freely).
 function snap(world: [number, number], free: boolean): [number, number] {
@@ -267,7 +266,7 @@ export class MapView {
     for (let y = 0; y < kMapSide; ++y)
       for (let x = 0; x < kMapSide; ++x) {
         const code = l.map[cellIndex(x, y)];
-        c.fillStyle = tileColour(code, ed.vocabulary.tiles[code]?.role ?? 'wall', l.floor, l.tileColours);
+        c.fillStyle = tileColour(code, ed.vocabulary.tiles[code]?.role ?? 'wall', ed.vocabulary, l.floor, l.tileColours);
         c.fillRect(x * z, y * z, z, z);
       }
     c.strokeStyle = 'rgba(0,0,0,0.3)';
@@ -315,7 +314,7 @@ export class MapView {
     c.textAlign = 'center';
     c.textBaseline = 'middle';
     l.entities.forEach((en, i) => {
-      c.fillStyle = kKindColours[en.kind] ?? '#aaa';
+      c.fillStyle = css(ed.vocabulary.entityKinds[en.kind]?.colour ?? 0xaaaaaa);
       c.fillText(ed.vocabulary.entityKinds[en.kind]?.letter ?? '?', en.x * scale, en.y * scale);
       if (selected('entity', i)) {
         c.strokeStyle = '#fff';
