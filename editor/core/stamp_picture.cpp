@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "editor/core/preview_session.h"
 #include "world/grid_units.h"
+#include "world/tile_codes.h"
 
 namespace editor {
 
@@ -27,7 +28,7 @@ std::vector<uint32_t> StampPicture(const Stamp& stamp) {
   // A room is seen from inside: the lowest open cell of its middle column.
   const int middle = w / 2;
   for (int y = h - 1; y >= 1; --y) {
-    if (stamp.tiles.At(middle, y) != 0) continue;
+    if (stamp.tiles.At(middle, y) != kTileEmpty) continue;
     view.cameraX = CellCentre(x0 + middle);
     view.cameraY = (y0 + y) * 64 + 60;
     break;

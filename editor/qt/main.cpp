@@ -15,6 +15,7 @@
 #include "editor/qt/main_window.h"
 #include "editor/qt/map_view.h"
 #include "world/grid_units.h"
+#include "world/tile_codes.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void WriteLayout(editor::MainWindow& window, const QString& file) {
   for (int d = 1; d <= 3; ++d) {
     const int x = static_cast<int>(std::floor((v.cameraX + std::cos(a) * 64 * d) / 64));
     const int y = static_cast<int>(std::floor((v.cameraY + std::sin(a) * 64 * d) / 64));
-    if (x < 0 || y < 0 || x > 31 || y > 31 || window.model().level().Tile(x, y) != 0) break;
+    if (x < 0 || y < 0 || x > 31 || y > 31 || window.model().level().Tile(x, y) != kTileEmpty) break;
     cx = x;
     cy = y;
   }
