@@ -39,7 +39,13 @@ void ToggleInfoHud() {
   GameSettings& s = gEngine.settings;
   s.infoHud ^= 1;
   if (s.infoHud != 0) {
-    ShowMessage("ИНТЕРФЕЙС: РЕЖИМ ОТЛАДКИ"_w1251, 60, 0x00FFFF);
+    // Modern rules name it as the pause menu's item 3 does ("ЧИСТЫЙ/ИНФО"):
+    // the closing scene sends the player to F1 for the score, not to a debug mode.
+    if (ModernRules()) {
+      ShowMessage("ИНТЕРФЕЙС: ИНФО"_w1251, 60, 0x00FFFF);
+    } else {
+      ShowMessage("ИНТЕРФЕЙС: РЕЖИМ ОТЛАДКИ"_w1251, 60, 0x00FFFF);
+    }
   } else {
     ShowMessage("ИНТЕРФЕЙС: ЧИСТЫЙ ВИД"_w1251, 60, 0x00FF00);
   }

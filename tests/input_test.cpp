@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/launch_options.h"
 #include "app/input.h"
 #include "app/text1251.h"
 #include "platform/headless/headless.h"
@@ -144,6 +145,16 @@ TEST_F(InputTest, ToggleMessagesAndColours) {
   Frame({kVkF1});
   Frame({kVkF1, kVkH});
   EXPECT_EQ(gEngine.settings.infoHud, 1);
+
+  // Modern rules name the information HUD as the pause menu does.
+  gEngine.settings.rules = kRulesModern;
+  Frame({});
+  Frame({kVkF1});  // off
+  Frame({});
+  Frame({kVkF1});
+  EXPECT_EQ(Message(), "ИНТЕРФЕЙС: ИНФО"_w1251);
+  EXPECT_EQ(gEngine.message.messageColour, 0x00FFFFu);
+  gEngine.settings.rules = kRulesClassic;
 }
 
 TEST_F(InputTest, MessagesAreWindows1251Bytes) {
