@@ -1,6 +1,8 @@
 // The player's pose, movement with per-axis sliding, and the use action.
 #include "game/player.h"
 
+#include <cstdlib>
+
 #include "app/angle_tables.h"
 #include "app/engine_state.h"
 #include "app/launch_options.h"
@@ -74,7 +76,6 @@ bool Walkable(int t) { return t == kTilePortal || !IsBlocking(t); }
 // so that the step goes on through instead of stopping at the wall's face and
 // sliding along it, away from the opening.
 constexpr int32_t kOpeningSnap = 16;
-int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 bool OpeningAhead(int32_t own, int32_t along, int32_t line, bool alongX) {
   const int ahead = alongX ? TileAt(along, line) : TileAt(line, along);
   const int beside = alongX ? TileAt(own, line) : TileAt(line, own);  // where the centre lands
@@ -175,8 +176,8 @@ void UpdatePlayer() {
     int32_t probe = dx >= 0 ? nx + p.radius : nx - p.radius;
     // Modern rules snap into an opening only along the step's main axis, so a
     // small sideways drift refused by a wall does not pull the player back.
-    const bool mainlyX = Abs(dx) >= Abs(dy);
-    const bool mainlyY = Abs(dy) >= Abs(dx);
+    const bool mainlyX = std::abs(dx) >= std::abs(dy);
+    const bool mainlyY = std::abs(dy) >= std::abs(dx);
     if (dx != 0 && mainlyX && ModernRules() && !Walkable(TileAt(CellOf(probe), CellOf(p.y))))
       SnapIntoOpening(CellOf(probe), true);
     if (Walkable(TileAt(CellOf(probe), CellOf(p.y)))) p.x = nx;
