@@ -89,7 +89,7 @@ void SnapIntoOpening(int32_t probeCell, bool alongX) {
   for (int32_t side : sides) {
     const int32_t line = CellOf(across + side);
     if (line == CellOf(across) || !OpeningAhead(own, probeCell, line, alongX)) continue;
-    across = side < 0 ? line * 64 + 63 : line * 64;  // just inside the opening's line
+    across = side < 0 ? (line + 1) * kCellUnits - 1 : line * kCellUnits;  // just inside the opening's line
     return;
   }
 }

@@ -19,6 +19,8 @@
 #include "game/player.h"
 #include "support/run_process.h"
 #include "support/test_support.h"
+#include "world/grid_units.h"
+#include "world/level_records.h"
 #include "world/textures.h"
 #include "world/tile_codes.h"
 
@@ -197,17 +199,28 @@ std::vector<int> RoomsOf(Open open) {
   return room;
 }
 
+// The room (of RoomsOf) an entity stands in.
+int RoomOf(const std::vector<int>& room, const EntityRecord& e) { return room[CellIndex(CellOf(e.x), CellOf(e.y))]; }
+
+// Calls check(name) with each demo level loaded into a fresh engine.
+template <typename Check>
+void ForEachLoadedDemoLevel(Check check) {
+  ScopedWorkDir dir;
+  BuildDemo(dir);
+  for (const std::string& name : DemoLevelNames()) {
+    BootEngineForTest();
+    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+    check(name);
+  }
+}
+
 // Enemies sense the player through walls. One woken from the far side of a
 // wall, a window or a closed door waits there, unseen, and strikes as the
 // door opens. So each enemy's sight ends inside its own room: the cells an
 // enemy can walk to (empty and open doors; closed doors, glass and walls part
 // the rooms). A cell counts as within sight when any point of it is.
 TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
-  ScopedWorkDir dir;
-  BuildDemo(dir);
-  for (const std::string& name : DemoLevelNames()) {
-    BootEngineForTest();
-    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+  ForEachLoadedDemoLevel([](const std::string& name) {
     const EngineState& g = gEngine;
     auto roamable = [&](int cell) {
       return g.world.grid.cells[cell] == kTileEmpty || g.world.grid.cells[cell] == kTileOpenDoor;
@@ -217,7 +230,7 @@ TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
       if (g.entityState.kind[i] != kKindEnemy) continue;
       const EntityRecord& e = g.entities.records[i];
       const int64_t sight = g.entityState.sightRadius[i];
-      const int home = room[(e.y >> 6) * 32 + (e.x >> 6)];
+      const int home = RoomOf(room, e);
       for (int c = 0; c < 1024; ++c) {
         // The player stands in empty cells and open doors (a portal cell
         // takes the player away at once).
@@ -229,39 +242,28 @@ TEST(DemoLevels, EnemiesWakeOnlyWithThePlayerInTheirRoom) {
             << c % 32 << "," << c / 32 << ", beyond its room";
       }
     }
-  }
+  });
 }
 
 // Fights a new player can lose but need not: in every level guards wait in
 // at least two rooms (here every door parts rooms, open or closed).
 TEST(DemoLevels, GuardsWaitInAtLeastTwoRoomsOfEveryLevel) {
-  ScopedWorkDir dir;
-  BuildDemo(dir);
-  for (const std::string& name : DemoLevelNames()) {
-    BootEngineForTest();
-    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
+  ForEachLoadedDemoLevel([](const std::string& name) {
     const EngineState& g = gEngine;
     const std::vector<int> room = RoomsOf([&](int cell) { return g.world.grid.cells[cell] == kTileEmpty; });
     std::set<int> guarded;
     for (int i = 0; i < g.entities.count; ++i)
-      if (g.entityState.kind[i] == kKindEnemy) {
-        const EntityRecord& e = g.entities.records[i];
-        guarded.insert(room[(e.y >> 6) * 32 + (e.x >> 6)]);
-      }
+      if (g.entityState.kind[i] == kKindEnemy) guarded.insert(RoomOf(room, g.entities.records[i]));
     EXPECT_GE(guarded.size(), 2u) << name << ": guards wait in " << guarded.size() << " room(s)";
-  }
+  });
 }
 
 // Enemies act while a scene plays, and the scene's camera is the player: a
 // guard woken by it would strike a player who cannot move. So no guard
 // wakes while a level's own scene plays, from its first frame to its end.
 TEST(DemoLevels, NoGuardWakesWhileALevelsOwnScenePlays) {
-  ScopedWorkDir dir;
-  BuildDemo(dir);
-  for (const std::string& name : DemoLevelNames()) {
-    BootEngineForTest();
-    ASSERT_EQ(LoadLevel((name + ".dat").c_str(), -1, -1, 0), 1) << name;
-    if (gEngine.scene.autostart == 0) continue;
+  ForEachLoadedDemoLevel([](const std::string& name) {
+    if (gEngine.scene.autostart == 0) return;
     int frames = 0;
     do {
       UpdatePlayer();
@@ -277,7 +279,7 @@ TEST(DemoLevels, NoGuardWakesWhileALevelsOwnScenePlays) {
           << name << ": the guard of cell " << (gEngine.entities.records[i].x >> 6) << ","
           << (gEngine.entities.records[i].y >> 6) << " woke during the scene";
     }
-  }
+  });
 }
 
 TEST(DemoLevels, TexturePackDrawsTheSpritesTheEngineLeavesEmpty) {
